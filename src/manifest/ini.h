@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One "key=value" line of an INI section, in file order.
+struct IniEntry {
+    std::wstring key;
+    std::wstring value;
+};
+
+// Thin layer over the Win32 private-profile functions. Nothing is cached: every call
+// reopens the file. None of these reports an error; a missing file reads as empty.
+std::wstring ReadIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                           const std::wstring& default_value);
+std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstring& section);
+std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file);
+// Values with a leading or trailing blank, or a leading double quote, are stored quoted so
+// that ReadIniString gives them back unchanged.
+void WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                    const std::wstring& value);
+
+// The one-character default that tells a missing key from an empty value.
+inline constexpr wchar_t kAbsentMarker[] = L"\x0001";
+
+// Text helpers (no Windows header needed; see text.cpp).
+std::wstring Trim(const std::wstring& text);
+std::wstring ToLower(const std::wstring& text);
+// Cuts at every separator; empty pieces are kept, so the result has one more element than
+// there are separators.
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator);
+// Decimal integer from the start of the text: blanks skipped, optional sign, digits up to the
+// first other character; no digits give 0. Values beyond 32 bits saturate.
+std::int32_t ParseInt32(const std::wstring& text);
+// The longest floating-point number at the start of the text (wcstod); no number gives 0.
+double ParseDouble(const std::wstring& text);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "manifest/manifest.h"
+
+#include <functional>
+#include <string>
+
+// Every setting's value and the launcher options from the user settings file; a missing
+// file or key gives the defaults.
+void LoadUserSettings(Manifest& manifest);
+// Writes every setting's value under [settings] and the four [launcher] options.
+void SaveUserSettings(const Manifest& manifest);
+// Stores the background choice ("" game art, "none", or an image path), writes it at once,
+// then calls the background-changed handler so the window can reload its art and lay out.
+void SetBackgroundChoice(Manifest& manifest, const std::wstring& value);
+// The window installs this; an empty function clears it. Called after the choice is written.
+void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler);
+// True while a path of setup.done_when is missing; false when the game has no setup.
+bool IsSetupNeeded(const Manifest& manifest);
