@@ -1,0 +1,43 @@
+#pragma once
+// Turning the manifest, the setting values and the user's launcher options into the one
+// command line and environment the game is started with. Play and the preview both use it,
+// so the preview always shows exactly what Play runs.
+
+#include <map>
+#include <string>
+
+struct Manifest;
+
+// Orders environment names the way Windows compares them: without regard to letter case.
+struct NoCaseLess {
+  bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
+// A name keeps the spelling under which it entered the map first; assigning through another
+// spelling (map[L"Path"] when L"PATH" is there) changes only the value.
+using EnvironmentMap = std::map<std::wstring, std::wstring, NoCaseLess>;
+
+struct LaunchPlan {
+  std::wstring exe;           // absolute path of the game executable
+  std::wstring workdir;       // absolute working folder
+  std::wstring command_line;  // begins with the quoted executable
+  std::wstring stdout_path;   // absolute, or empty for no stdout log
+  std::wstring stderr_path;   // absolute, or empty for no stderr log
+  EnvironmentMap environment;
+};
+
+// Reads the current values in memory; writes nothing and never fails.
+LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough);
+
+// The launcher's own environment. Per-drive entries such as "=C:" keep their leading "=".
+EnvironmentMap CurrentEnvironment();
+
+// Replaces "{width}" and "{height}" (the value cut at its first x or X) and "{value}".
+std::wstring FillTemplate(const std::wstring& arg_template, const std::wstring& value);
+
+// The part of an argument template that names the option: up to and including the first
+// "=", else the whole template. The user's extra arguments containing it win over the setting.
+std::wstring OptionKey(const std::wstring& arg_template);
+
+// UTF-16 "NAME=value\0" entries in map order and a final "\0"; an empty map gives one "\0".
+std::wstring EnvironmentBlock(const EnvironmentMap& environment);

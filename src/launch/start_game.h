@@ -1,0 +1,27 @@
+#pragma once
+// Starting the game process: refusals, log files with the previous run kept under a ".prev"
+// name, the game's standard handles and console, and process creation.
+
+#include <windows.h>
+
+#include <string>
+
+struct Manifest;
+
+// Returns the game's process handle (the caller closes it), or null with `error` set to the
+// text to show. Never waits for the game.
+HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std::wstring& error);
+
+// Process id of another running process whose image is `exe_path` (compared as absolute
+// paths without regard to letter case), or 0.
+DWORD FindRunningInstance(const std::wstring& exe_path);
+
+// The name the previous run's log is moved to: game.log -> game.prev.log, output -> output.prev.
+std::wstring PreviousLogName(const std::wstring& path);
+
+// Creates the log's last folder level when missing, moves an existing log to its previous-run
+// name and creates the log afresh. The handle is inheritable; INVALID_HANDLE_VALUE on failure.
+HANDLE OpenLogForWriting(const std::wstring& path);
+
+// True for a Windows executable of the console subsystem; false for anything else or on error.
+bool IsConsoleProgram(const std::wstring& exe_path);
