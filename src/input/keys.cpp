@@ -3,6 +3,8 @@
 #include <array>
 #include <cwctype>
 
+#include "manifest/ini.h"
+
 namespace {
 
 // The table is data: VK codes are written as numbers so this file needs no
@@ -153,14 +155,6 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-std::wstring_view TrimView(std::wstring_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::iswspace(text[begin])) ++begin;
-    while (end > begin && std::iswspace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 std::wstring Join(const std::vector<std::wstring_view>& parts, std::wstring_view separator) {
     std::wstring out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -193,12 +187,8 @@ const KeyInfo* FindKeyByVk(std::uint32_t vk) {
 
 KeyBinding ParseKeys(std::wstring_view value) {
     KeyBinding keys;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t comma = value.find(L',', start);
-        if (comma == std::wstring_view::npos) comma = value.size();
-        const KeyInfo* key = FindKey(TrimView(value.substr(start, comma - start)));
-        start = comma + 1;
+    for (const std::wstring& piece : Split(std::wstring(value), L',')) {
+        const KeyInfo* key = FindKey(Trim(piece));
         if (!key || keys.size() >= kMaxBindingKeys) continue;
         bool seen = false;
         for (const KeyInfo* k : keys) seen = seen || k == key;
@@ -221,7 +211,7 @@ std::wstring DisplayKeys(std::wstring_view value) {
 }
 
 bool KeyUsableUnder(const KeyInfo& key, KeyScheme scheme) {
-    if (scheme == KeyScheme::Velmark) return key.velmark_usable;
+    if (scheme == KeyScheme::velmark) return key.velmark_usable;
     return !key.xbox_name || !key.xbox_name->empty();
 }
 
@@ -229,7 +219,7 @@ std::wstring GameKeys(std::wstring_view value, KeyScheme scheme) {
     std::vector<std::wstring_view> names;
     for (const KeyInfo* key : ParseKeys(value)) {
         if (!KeyUsableUnder(*key, scheme)) continue;
-        if (scheme == KeyScheme::Xbox && key->xbox_name) {
+        if (scheme == KeyScheme::xbox && key->xbox_name) {
             names.push_back(*key->xbox_name);
         } else {
             names.push_back(key->name);
