@@ -10,7 +10,7 @@ struct Manifest;
 
 // Orders environment names the way Windows compares them: without regard to letter case.
 struct NoCaseLess {
-  bool operator()(const std::wstring& a, const std::wstring& b) const;
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
 // A name keeps the spelling under which it entered the map first; assigning through another
@@ -18,12 +18,12 @@ struct NoCaseLess {
 using EnvironmentMap = std::map<std::wstring, std::wstring, NoCaseLess>;
 
 struct LaunchPlan {
-  std::wstring exe;           // absolute path of the game executable
-  std::wstring workdir;       // absolute working folder
-  std::wstring command_line;  // begins with the quoted executable
-  std::wstring stdout_path;   // absolute, or empty for no stdout log
-  std::wstring stderr_path;   // absolute, or empty for no stderr log
-  EnvironmentMap environment;
+    std::wstring exe;           // absolute path of the game executable
+    std::wstring workdir;       // absolute working folder
+    std::wstring command_line;  // begins with the quoted executable
+    std::wstring stdout_path;   // absolute, or empty for no stdout log
+    std::wstring stderr_path;   // absolute, or empty for no stderr log
+    EnvironmentMap environment;
 };
 
 // Reads the current values in memory; writes nothing and never fails.

@@ -1,0 +1,54 @@
+#pragma once
+// Owners for the Win32 handles the launch code opens, so each closes in exactly one place.
+
+#include <windows.h>
+
+#include <vector>
+
+// One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
+class OwnedHandle {
+public:
+    OwnedHandle() = default;
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    ~OwnedHandle() { Reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.Release()) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = other.Release();
+        }
+        return *this;
+    }
+
+    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Release() {
+        HANDLE handle = handle_;
+        handle_ = nullptr;
+        return handle;
+    }
+    void Reset() {
+        if (Valid()) CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// The handles opened for a child process: all are closed together once it has been created
+// (or has failed to be), the child keeping its inherited copies.
+class HandleList {
+public:
+    // Keeps `handle` for closing and gives it back, so opens read as one expression.
+    HANDLE Add(HANDLE handle) {
+        if (handle && handle != INVALID_HANDLE_VALUE) handles_.emplace_back(handle);
+        return handle;
+    }
+    void CloseAll() { handles_.clear(); }
+
+private:
+    std::vector<OwnedHandle> handles_;
+};

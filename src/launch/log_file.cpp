@@ -1,0 +1,23 @@
+#include "launch/start_game.h"
+#include "manifest/paths.h"
+
+std::wstring PreviousLogName(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    const std::size_t dot = path.rfind(L'.');
+    // A dot in a folder name (logs.d\output) is not an extension: append instead.
+    if (dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator)) {
+        return path.substr(0, dot) + L".prev" + path.substr(dot);
+    }
+    return path + L".prev";
+}
+
+HANDLE OpenLogForWriting(const std::wstring& path) {
+    // Only the last level is created; a missing parent makes the open below fail, which the
+    // caller reports.
+    CreateDirectoryW(DirectoryOf(path).c_str(), nullptr);
+    MoveFileExW(path.c_str(), PreviousLogName(path).c_str(), MOVEFILE_REPLACE_EXISTING);
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}

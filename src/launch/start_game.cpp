@@ -1,0 +1,127 @@
+#include "launch/start_game.h"
+
+#include "launch/compose.h"
+#include "launch/handles.h"
+#include "manifest/ini.h"
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Two log settings that differ only in letter case name one file here; opening it twice
+// would rotate the first handle's fresh file away to the ".prev" name.
+bool SameLogFile(const std::wstring& a, const std::wstring& b) { return ToLower(a) == ToLower(b); }
+
+HANDLE OpenShared(const wchar_t* name, SECURITY_ATTRIBUTES& inheritable) {
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+std::wstring SystemErrorText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = length && text ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    return result;
+}
+
+// The launcher detaches from a console it allocated for the game, whether or not the game
+// started; a game that did start keeps it.
+struct ConsoleForGame {
+    bool allocated = false;
+    ~ConsoleForGame() {
+        if (allocated) FreeConsole();
+    }
+};
+
+}  // namespace
+
+HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std::wstring& error) {
+    const LaunchPlan plan = ComposeLaunch(manifest, passthrough);
+
+    if (!IsFile(plan.exe)) {
+        error = L"The game executable was not found:\n" + plan.exe + L"\n\nBuild the project first.";
+        return nullptr;
+    }
+    if (const DWORD pid = FindRunningInstance(plan.exe)) {
+        error = manifest.title + L" is already running (pid " + std::to_wstring(pid) +
+                L").\n\nClose it before starting it again.";
+        return nullptr;
+    }
+    for (const IniEntry& required : manifest.require) {
+        const std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, required.key));
+        if (!Exists(path)) {
+            error = L"Required file not found:\n" + path;
+            if (!required.value.empty()) error += L"\n\n" + required.value;
+            return nullptr;
+        }
+    }
+
+    std::wstring environment = EnvironmentBlock(plan.environment);
+    const bool console = IsConsoleProgram(plan.exe);
+
+    HandleList handles;
+    HANDLE out = nullptr;
+    HANDLE err = nullptr;
+    if (!plan.stdout_path.empty()) out = handles.Add(OpenLogForWriting(plan.stdout_path));
+    // After a failed stdout open nothing will run, so the stderr log is left unrotated.
+    if (!plan.stderr_path.empty() && out != INVALID_HANDLE_VALUE) {
+        err = SameLogFile(plan.stderr_path, plan.stdout_path) ? out
+                                                              : handles.Add(OpenLogForWriting(plan.stderr_path));
+    }
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+        error = L"Could not open the log file for writing (is the game still running?)";
+        return nullptr;
+    }
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    BOOL inherit = FALSE;
+    ConsoleForGame game_console;
+
+    if (console && manifest.user_values.show_console) {
+        game_console.allocated = AllocConsole() != 0;
+        if (game_console.allocated) SetConsoleTitleW(manifest.title.c_str());
+        const HANDLE conout = handles.Add(OpenShared(L"CONOUT$", inheritable));
+        const HANDLE conin = handles.Add(OpenShared(L"CONIN$", inheritable));
+        startup.hStdInput = conin;
+        startup.hStdOutput = out ? out : conout;
+        startup.hStdError = err ? err : conout;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        inherit = TRUE;
+    } else if (console || out || err) {
+        const HANDLE null_device = handles.Add(OpenShared(L"NUL", inheritable));
+        startup.hStdInput = null_device;
+        startup.hStdOutput = out ? out : null_device;
+        startup.hStdError = err ? err : null_device;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        inherit = TRUE;
+        if (console) flags |= CREATE_NO_WINDOW;
+    }
+    // Otherwise a windowed game without logs: no standard handles and nothing inherited.
+
+    std::wstring command_line = plan.command_line;
+    PROCESS_INFORMATION process{};
+    const BOOL created = CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, inherit, flags,
+                                        environment.data(), plan.workdir.c_str(), &startup, &process);
+    const DWORD last_error = GetLastError();
+    handles.CloseAll();
+
+    if (!created) {
+        error = L"Could not start\n" + plan.command_line + L"\n\n" + SystemErrorText(last_error);
+        return nullptr;
+    }
+    OwnedHandle thread(process.hThread);
+    return process.hProcess;
+}
