@@ -66,3 +66,7 @@ std::vector<ChoiceItem> ParseChoices(const std::wstring& text);
 // the value when it is in that list; otherwise takes the list's default. Never fails.
 void ResolveFilter(Manifest& manifest, SettingDef& setting);
 void ResolveAllFilters(Manifest& manifest);
+// Load-time rule for filtered choices: each filter setting's value becomes its default, and
+// the filtered setting's default becomes the default of the list that default selects.
+// Fails when a filter= names no setting (exact, case-sensitive match).
+bool ApplyLoadTimeFilters(Manifest& manifest, std::wstring& error);

@@ -1,0 +1,68 @@
+#include "manifest/ini.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+constexpr DWORD kListBufferSize = 65536;
+
+// Profile-function lists are zero-separated strings ending in an empty one. Terminating at
+// both positions guarantees that ending even when the call cut the text at the buffer's end.
+std::vector<std::wstring> SplitZeroList(std::vector<wchar_t>& buffer, DWORD length) {
+    buffer[std::min<DWORD>(length, kListBufferSize - 2)] = L'\0';
+    buffer[std::min<DWORD>(length + 1, kListBufferSize - 1)] = L'\0';
+    std::vector<std::wstring> items;
+    const wchar_t* at = buffer.data();
+    while (*at != L'\0') {
+        std::wstring item(at);
+        at += item.size() + 1;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::wstring ReadIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                           const std::wstring& default_value) {
+    DWORD size = 4096;
+    for (;;) {
+        std::vector<wchar_t> buffer(size, L'\0');
+        DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), default_value.c_str(), buffer.data(),
+                                                size, file.c_str());
+        // A result this close to the buffer's size may have been cut: read again, larger.
+        if (length < size - 2) return std::wstring(buffer.data(), length);
+        size *= 4;
+    }
+}
+
+std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstring& section) {
+    std::vector<wchar_t> buffer(kListBufferSize, L'\0');
+    DWORD length = GetPrivateProfileSectionW(section.c_str(), buffer.data(), kListBufferSize, file.c_str());
+    std::vector<IniEntry> entries;
+    for (const std::wstring& raw : SplitZeroList(buffer, length)) {
+        std::wstring line = Trim(raw);
+        if (line.empty() || line[0] == L';' || line[0] == L'#') continue;
+        std::size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos) continue;
+        entries.push_back({Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
+    }
+    return entries;
+}
+
+std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file) {
+    std::vector<wchar_t> buffer(kListBufferSize, L'\0');
+    DWORD length = GetPrivateProfileSectionNamesW(buffer.data(), kListBufferSize, file.c_str());
+    return SplitZeroList(buffer, length);
+}
+
+void WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                    const std::wstring& value) {
+    bool quote = !value.empty() &&
+                 (std::iswspace(value.front()) || std::iswspace(value.back()) || value.front() == L'"');
+    std::wstring written = quote ? L"\"" + value + L"\"" : value;
+    WritePrivateProfileStringW(section.c_str(), key.c_str(), written.c_str(), file.c_str());
+}
