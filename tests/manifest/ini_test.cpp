@@ -1,0 +1,133 @@
+#include "manifest/ini.h"
+
+#include "support/ini_fixture.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IniRead, MissingFileSectionOrKeyGivesTheDefault) {
+    IniTempFolder folder;
+    std::wstring file = folder.Write(L"a.ini", "[game]\ntitle=Hello\n");
+    EXPECT_EQ(ReadIniString(folder.PathOf(L"none.ini"), L"game", L"title", L"dflt"), L"dflt");
+    EXPECT_EQ(ReadIniString(file, L"other", L"title", L"dflt"), L"dflt");
+    EXPECT_EQ(ReadIniString(file, L"game", L"exe", L"dflt"), L"dflt");
+    EXPECT_EQ(ReadIniString(file, L"GAME", L"Title", L"dflt"), L"Hello");
+    EXPECT_TRUE(ReadIniSection(folder.PathOf(L"none.ini"), L"game").empty());
+    EXPECT_TRUE(ReadIniSectionNames(folder.PathOf(L"none.ini")).empty());
+}
+
+TEST(IniRead, AbsentMarkerTellsMissingFromEmpty) {
+    IniTempFolder folder;
+    std::wstring file = folder.Write(L"a.ini", "[s]\nempty=\n");
+    EXPECT_EQ(ReadIniString(file, L"s", L"empty", kAbsentMarker), L"");
+    EXPECT_EQ(ReadIniString(file, L"s", L"gone", kAbsentMarker), kAbsentMarker);
+}
+
+TEST(IniRead, LongValuesAreReadWhole) {
+    IniTempFolder folder;
+    for (std::size_t length : {4093u, 4094u, 4095u, 16384u, 70000u}) {
+        std::string value(length, 'v');
+        value.back() = 'e';
+        std::wstring file = folder.Write(L"long.ini", "[s]\nk=" + value + "\n");
+        std::wstring read = ReadIniString(file, L"s", L"k", L"");
+        EXPECT_EQ(read.size(), length) << length;
+        EXPECT_EQ(read, std::wstring(value.begin(), value.end())) << length;
+    }
+}
+
+TEST(IniRead, SectionLinesAreCleaned) {
+    IniTempFolder folder;
+    std::wstring file = folder.Write(L"a.ini",
+                                     "[env]\n"
+                                     "  KEY  =  value with blanks  \n"
+                                     "; comment=1\n"
+                                     "# hash=2\n"
+                                     "no equals sign\n"
+                                     "quoted=\"kept\"\n"
+                                     "dup=1\n"
+                                     "=empty key\n"
+                                     "dup=2\n"
+                                     "a=b=c\n");
+    std::vector<IniEntry> lines = ReadIniSection(file, L"ENV");
+    std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"KEY", L"value with blanks"}, {L"quoted", L"\"kept\""}, {L"dup", L"1"},
+        {L"", L"empty key"},            {L"dup", L"2"},           {L"a", L"b=c"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].key, expected[i].first) << i;
+        EXPECT_EQ(lines[i].value, expected[i].second) << i;
+    }
+}
+
+TEST(IniRead, SectionNamesInFileOrderAsSpelled) {
+    IniTempFolder folder;
+    std::wstring file = folder.Write(L"a.ini", "[Game]\nx=1\n[setting.Scale]\ny=2\n[STEP.build]\n");
+    std::vector<std::wstring> names = ReadIniSectionNames(file);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Game", L"setting.Scale", L"STEP.build"}));
+}
+
+TEST(IniWrite, ValuesComeBackUnchanged) {
+    struct Case {
+        std::wstring value;
+        std::string stored_line;  // how the line looks in the file
+    };
+    const Case cases[] = {
+        {L"plain", "k=plain"},
+        {L" leading", "k=\" leading\""},
+        {L"trailing ", "k=\"trailing \""},
+        {L"\"quoted\"", "k=\"\"quoted\"\""},
+        {L"", "k="},
+        {L"in \"middle\"", "k=in \"middle\""},
+    };
+    IniTempFolder folder;
+    for (const Case& c : cases) {
+        std::wstring file = folder.PathOf(L"w.ini");
+        DeleteFileW(file.c_str());
+        WriteIniString(file, L"s", L"k", c.value);
+        EXPECT_EQ(ReadIniString(file, L"s", L"k", kAbsentMarker), c.value);
+        std::vector<IniEntry> lines = ReadIniSection(file, L"s");
+        ASSERT_EQ(lines.size(), 1u);
+        std::wstring line = lines[0].key + L"=" + lines[0].value;
+        EXPECT_EQ(line, std::wstring(c.stored_line.begin(), c.stored_line.end()));
+    }
+}
+
+TEST(IniWrite, CreatesFileAndSectionAndReplacesValue) {
+    IniTempFolder folder;
+    std::wstring file = folder.PathOf(L"new.ini");
+    WriteIniString(file, L"a", L"x", L"1");
+    WriteIniString(file, L"b", L"y", L"2");
+    WriteIniString(file, L"A", L"X", L"3");
+    EXPECT_EQ(ReadIniString(file, L"a", L"x", L""), L"3");
+    EXPECT_EQ(ReadIniString(file, L"b", L"y", L""), L"2");
+    EXPECT_EQ(ReadIniSection(file, L"a").size(), 1u);
+}
+
+TEST(Text, TrimToLowerSplit) {
+    EXPECT_EQ(Trim(L" \t a b \r\n"), L"a b");
+    EXPECT_EQ(Trim(L"   "), L"");
+    EXPECT_EQ(ToLower(L"MiXeD.Case"), L"mixed.case");
+    EXPECT_EQ(Split(L"", L'|'), (std::vector<std::wstring>{L""}));
+    EXPECT_EQ(Split(L"a||b", L'|'), (std::vector<std::wstring>{L"a", L"", L"b"}));
+    EXPECT_EQ(Split(L"|a|", L'|'), (std::vector<std::wstring>{L"", L"a", L""}));
+    EXPECT_EQ(Split(L"abc", L'|'), (std::vector<std::wstring>{L"abc"}));
+}
+
+TEST(Text, NumbersFromTheStartOfText) {
+    const std::pair<std::wstring, std::int32_t> ints[] = {
+        {L"42", 42},         {L"  -7x", -7},      {L"+3", 3},          {L"x1", 0},
+        {L"", 0},            {L"-", 0},           {L"2147483647", INT32_MAX}, {L"99999999999", INT32_MAX},
+        {L"-2147483648", INT32_MIN}, {L"-99999999999", INT32_MIN}, {L"12.9", 12},
+    };
+    for (const auto& [text, value] : ints) EXPECT_EQ(ParseInt32(text), value) << std::string(text.begin(), text.end());
+    const std::pair<std::wstring, double> doubles[] = {
+        {L"1", 1.0}, {L" 2.5kg", 2.5}, {L"-0.5", -0.5}, {L"abc", 0.0}, {L"", 0.0}, {L"1e2", 100.0},
+    };
+    for (const auto& [text, value] : doubles) EXPECT_DOUBLE_EQ(ParseDouble(text), value);
+}
+
+}  // namespace
