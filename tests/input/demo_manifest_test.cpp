@@ -85,6 +85,7 @@ TEST_F(DemoManifest, ShippedFilesArePresent) {
     }
     EXPECT_TRUE(Exists(manifest_.saves.dir + L"\\4C414E5400000001\\SaveMeta.xbx"));
     EXPECT_TRUE(Exists(L"schema\\graphics.ini"));
+    EXPECT_TRUE(Exists(manifest_.background));
 }
 
 TEST_F(DemoManifest, ComposesTheLaunchItDescribes) {
