@@ -31,10 +31,11 @@ std::wstring ReadIniString(const std::wstring& file, const std::wstring& section
     DWORD size = 4096;
     for (;;) {
         std::vector<wchar_t> buffer(size, L'\0');
-        DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), default_value.c_str(), buffer.data(),
-                                                size, file.c_str());
+        DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), default_value.c_str(),
+                                                buffer.data(), size, file.c_str());
         // A result this close to the buffer's size may have been cut: read again, larger.
-        if (length < size - 2) return std::wstring(buffer.data(), length);
+        if (length < size - 2)
+            return std::wstring(buffer.data(), length);
         size *= 4;
     }
 }
@@ -45,9 +46,11 @@ std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstrin
     std::vector<IniEntry> entries;
     for (const std::wstring& raw : SplitZeroList(buffer, length)) {
         std::wstring line = Trim(raw);
-        if (line.empty() || line[0] == L';' || line[0] == L'#') continue;
+        if (line.empty() || line[0] == L';' || line[0] == L'#')
+            continue;
         std::size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos) continue;
+        if (equals == std::wstring::npos)
+            continue;
         entries.push_back({Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
     }
     return entries;

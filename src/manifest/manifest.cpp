@@ -25,35 +25,45 @@ double ReadWeight(const std::wstring& text) {
 }
 
 std::wstring StripDoubleQuotes(const std::wstring& value) {
-    if (value.size() > 1 && value.front() == L'"' && value.back() == L'"') return value.substr(1, value.size() - 2);
+    if (value.size() > 1 && value.front() == L'"' && value.back() == L'"')
+        return value.substr(1, value.size() - 2);
     return value;
 }
 
 std::vector<ProgressMarker> ParseProgressMarkers(const std::wstring& text) {
     std::vector<ProgressMarker> markers;
-    if (text.empty()) return markers;
+    if (text.empty())
+        return markers;
     for (const std::wstring& piece : Split(text, L'|')) {
         std::size_t equals = piece.rfind(L'=');
-        if (equals == std::wstring::npos) continue;
+        if (equals == std::wstring::npos)
+            continue;
         std::wstring marker = Trim(piece.substr(0, equals));
-        if (marker.empty()) continue;
+        if (marker.empty())
+            continue;
         double percent = ParseDouble(piece.substr(equals + 1));
-        if (std::isnan(percent) || percent < 0) percent = 0;
-        if (percent > 100) percent = 100;
+        if (std::isnan(percent) || percent < 0)
+            percent = 0;
+        if (percent > 100)
+            percent = 100;
         markers.push_back({marker, percent / 100});
     }
     return markers;
 }
 
 void ParseProgressCount(const std::wstring& text, SetupStep& step) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     std::vector<std::wstring> pieces = Split(text, L'|');
-    if (pieces.size() != 2) return;
+    if (pieces.size() != 2)
+        return;
     std::wstring pattern = Trim(pieces[0]);
-    if (pattern.empty()) return;
+    if (pattern.empty())
+        return;
     step.count_pattern = pattern;
     step.count_total = ParseInt32(pieces[1]);
-    if (step.count_total < 2) step.count_total = 1;
+    if (step.count_total < 2)
+        step.count_total = 1;
 }
 
 SetupCheck ReadCheck(const std::wstring& file, const std::wstring& section, const std::wstring& name) {
@@ -66,8 +76,8 @@ SetupCheck ReadCheck(const std::wstring& file, const std::wstring& section, cons
     return check;
 }
 
-bool ReadStep(const std::wstring& file, const std::wstring& section, const std::wstring& name, SetupStep& step,
-              std::wstring& error) {
+bool ReadStep(const std::wstring& file, const std::wstring& section, const std::wstring& name,
+              SetupStep& step, std::wstring& error) {
     step.label = ReadIniString(file, section, L"label", name);
     step.command = ReadIniString(file, section, L"command", L"");
     step.workdir = ReadIniString(file, section, L"workdir", L"{root}");
@@ -92,7 +102,8 @@ bool ReadSetupSections(Manifest& m, std::wstring& error) {
             m.setup.checks.push_back(ReadCheck(m.path, section, section.substr(6)));
         } else if (StartsWith(lower, L"step.")) {
             SetupStep step;
-            if (!ReadStep(m.path, section, section.substr(5), step, error)) return false;
+            if (!ReadStep(m.path, section, section.substr(5), step, error))
+                return false;
             m.setup.steps.push_back(std::move(step));
         }
     }
@@ -104,12 +115,14 @@ std::vector<std::wstring> DoneWhen(const Manifest& m, const std::wstring& text) 
     if (!text.empty()) {
         for (const std::wstring& piece : Split(text, L'|')) {
             std::wstring path = Trim(piece);
-            if (!path.empty()) paths.push_back(path);
+            if (!path.empty())
+                paths.push_back(path);
         }
         return paths;
     }
     paths.push_back(m.exe);
-    for (const IniEntry& line : m.require) paths.push_back(line.key);
+    for (const IniEntry& line : m.require)
+        paths.push_back(line.key);
     if (!m.setup.game_dir.empty() && !m.setup.game_check.empty())
         paths.push_back(m.setup.game_dir + L"\\" + m.setup.game_check);
     return paths;
@@ -135,8 +148,10 @@ void ReadSetup(Manifest& m) {
 bool ReadSaves(Manifest& m, std::wstring& error) {
     bool has_saves = false;
     for (const std::wstring& section : ReadIniSectionNames(m.path))
-        if (ToLower(section) == L"saves") has_saves = true;
-    if (!has_saves) return true;
+        if (ToLower(section) == L"saves")
+            has_saves = true;
+    if (!has_saves)
+        return true;
 
     SavesSpec& saves = m.saves;
     saves.present = true;
@@ -151,9 +166,11 @@ bool ReadSaves(Manifest& m, std::wstring& error) {
         return false;
     }
     saves.name_setting = ReadIniString(m.path, L"saves", L"name_setting", L"");
-    if (saves.name_setting.empty()) return true;
+    if (saves.name_setting.empty())
+        return true;
     for (const SettingDef& setting : m.settings)
-        if (setting.type == SettingType::Text && SameTextIgnoringCase(setting.name, saves.name_setting)) return true;
+        if (setting.type == SettingType::Text && SameTextIgnoringCase(setting.name, saves.name_setting))
+            return true;
     error = L"[saves] name_setting=" + saves.name_setting + L" is not a [setting.*] of type=text";
     return false;
 }
@@ -161,14 +178,17 @@ bool ReadSaves(Manifest& m, std::wstring& error) {
 // Art paths: an absent key gives the game's own art, an empty value or "none" gives nothing.
 std::wstring ReadArtPath(const std::wstring& file, const std::wstring& key, const std::wstring& fallback) {
     std::wstring value = ReadIniString(file, L"game", key, kAbsentMarker);
-    if (value == kAbsentMarker) value = fallback;
-    if (ToLower(value) == L"none") value.clear();
+    if (value == kAbsentMarker)
+        value = fallback;
+    if (ToLower(value) == L"none")
+        value.clear();
     return value;
 }
 
 bool ReadKeyScheme(const std::wstring& file, KeyScheme& key_scheme, std::wstring& error) {
     std::wstring names = ToLower(ReadIniString(file, L"keys", L"names", L""));
-    if (names.empty()) return true;
+    if (names.empty())
+        return true;
     if (names == L"xbox") {
         key_scheme = KeyScheme::xbox;
     } else if (names == L"velmark") {
@@ -189,19 +209,22 @@ void MergeBlock(std::vector<RawSetting>& settings, RawSetting block) {
         }
     auto remove = block.entries.find(L"remove");
     if (remove != block.entries.end() && remove->second == L"1") {
-        if (found != settings.end()) settings.erase(found);
+        if (found != settings.end())
+            settings.erase(found);
         return;
     }
     if (found == settings.end()) {
         settings.push_back(std::move(block));
         return;
     }
-    for (auto& [key, value] : block.entries) found->entries[key] = std::move(value);
+    for (auto& [key, value] : block.entries)
+        found->entries[key] = std::move(value);
 }
 
 }  // namespace
 
-bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstring>& chain, std::wstring& error) {
+bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstring>& chain,
+                      std::wstring& error) {
     if (depth >= kMaxChainDepth) {
         error = L"inherit= nests too deep (a loop?) at " + file;
         return false;
@@ -213,9 +236,11 @@ bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstr
         return false;
     }
     std::wstring parent = ReadIniString(file, L"game", L"inherit", L"");
-    if (parent.empty()) parent = ReadIniString(file, L"schema", L"inherit", L"");
+    if (parent.empty())
+        parent = ReadIniString(file, L"schema", L"inherit", L"");
     if (!parent.empty()) {
-        if (!InheritanceChain(ResolvePath(DirectoryOf(file), parent), depth + 1, chain, error)) return false;
+        if (!InheritanceChain(ResolvePath(DirectoryOf(file), parent), depth + 1, chain, error))
+            return false;
     }
     chain.push_back(FullPath(file));
     return true;
@@ -225,9 +250,11 @@ bool MergeSettingBlocks(const std::vector<std::wstring>& chain, std::vector<RawS
                         KeyScheme& key_scheme, std::wstring& error) {
     const std::wstring prefix = L"setting.";
     for (const std::wstring& file : chain) {
-        if (!ReadKeyScheme(file, key_scheme, error)) return false;
+        if (!ReadKeyScheme(file, key_scheme, error))
+            return false;
         for (const std::wstring& section : ReadIniSectionNames(file)) {
-            if (!StartsWith(ToLower(section), prefix)) continue;
+            if (!StartsWith(ToLower(section), prefix))
+                continue;
             RawSetting block;
             block.name = section.substr(prefix.size());
             block.source = file;
@@ -262,7 +289,8 @@ bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) 
     // An empty user_settings= would resolve to the manifest's folder itself, where no
     // value could ever be stored: keep the usual file name instead.
     std::wstring user_settings = ReadIniString(m.path, L"game", L"user_settings", L"launcher.user.ini");
-    if (user_settings.empty()) user_settings = L"launcher.user.ini";
+    if (user_settings.empty())
+        user_settings = L"launcher.user.ini";
     m.user_settings = ResolvePath(m.root, user_settings);
 
     m.background = ReadArtPath(m.path, L"background", L"{game_dir}\\nxeart|{game_dir}\\default.xbe");
@@ -272,22 +300,29 @@ bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) 
     m.require = ReadIniSection(m.path, L"require");
 
     std::vector<std::wstring> chain;
-    if (!InheritanceChain(m.path, 0, chain, error)) return false;
+    if (!InheritanceChain(m.path, 0, chain, error))
+        return false;
     std::vector<RawSetting> raw_settings;
-    if (!MergeSettingBlocks(chain, raw_settings, m.key_scheme, error)) return false;
+    if (!MergeSettingBlocks(chain, raw_settings, m.key_scheme, error))
+        return false;
 
     for (const RawSetting& raw : raw_settings) {
         SettingDef def;
-        if (!BuildSettingDef(raw, def, error)) return false;
+        if (!BuildSettingDef(raw, def, error))
+            return false;
         bool known_group = false;
         for (const std::wstring& group : m.groups)
-            if (group == def.group) known_group = true;
-        if (!known_group) m.groups.push_back(def.group);
+            if (group == def.group)
+                known_group = true;
+        if (!known_group)
+            m.groups.push_back(def.group);
         m.settings.push_back(std::move(def));
     }
-    if (!ApplyLoadTimeFilters(m, error)) return false;
+    if (!ApplyLoadTimeFilters(m, error))
+        return false;
 
-    if (!ReadSetupSections(m, error)) return false;
+    if (!ReadSetupSections(m, error))
+        return false;
     ReadSetup(m);
     return ReadSaves(m, error);
 }

@@ -28,8 +28,8 @@ struct SetupStep {
     std::wstring skip_if;
     std::wstring success;
     std::vector<ProgressMarker> progress;
-    std::wstring count_pattern;     // whole-line pattern with * and ?; empty when not given
-    std::int32_t count_total = 0;   // at least 1 when count_pattern is set
+    std::wstring count_pattern;    // whole-line pattern with * and ?; empty when not given
+    std::int32_t count_total = 0;  // at least 1 when count_pattern is set
     double weight = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "manifest/manifest.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 namespace {
@@ -26,7 +27,8 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
 std::wstring DocumentsFolder() {
     PWSTR folder = nullptr;
     std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) result = folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder)))
+        result = folder;
     // The out pointer must be freed whether or not the call succeeded.
     CoTaskMemFree(folder);
     return result;
@@ -36,22 +38,26 @@ std::wstring DocumentsFolder() {
 
 std::wstring DirectoryOf(const std::wstring& path) {
     std::size_t at = path.find_last_of(L"\\/");
-    if (at == std::wstring::npos) return L".";
+    if (at == std::wstring::npos)
+        return L".";
     return path.substr(0, at);
 }
 
 std::wstring FullPath(const std::wstring& path) {
     wchar_t buffer[kFullPathBufferSize];
     DWORD length = GetFullPathNameW(path.c_str(), kFullPathBufferSize, buffer, nullptr);
-    if (length == 0 || length >= kFullPathBufferSize) return path;
+    if (length == 0 || length >= kFullPathBufferSize)
+        return path;
     return std::wstring(buffer, length);
 }
 
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path) {
-    if (path.empty()) return base;
+    if (path.empty())
+        return base;
     bool drive = path.size() >= 2 && path[1] == L':';
     bool unc = path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\';
-    if (drive || unc) return FullPath(path);
+    if (drive || unc)
+        return FullPath(path);
     return FullPath(base + L"\\" + path);
 }
 
@@ -60,20 +66,23 @@ std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& te
     ReplaceAll(result, L"{root}", manifest.root);
     if (Contains(result, L"{exe_dir}"))
         ReplaceAll(result, L"{exe_dir}", DirectoryOf(ResolvePath(manifest.root, manifest.exe)));
-    if (Contains(result, L"{documents}")) ReplaceAll(result, L"{documents}", DocumentsFolder());
+    if (Contains(result, L"{documents}"))
+        ReplaceAll(result, L"{documents}", DocumentsFolder());
     if (Contains(result, L"{game_dir}"))
         ReplaceAll(result, L"{game_dir}", ResolvePath(manifest.root, manifest.setup.game_dir));
     return ExpandPercentVariables(result);
 }
 
 std::wstring ExpandPercentVariables(const std::wstring& text) {
-    if (!Contains(text, L"%")) return text;
+    if (!Contains(text, L"%"))
+        return text;
     DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
     // A variable may grow between the size query and the expansion; ask again until it fits.
     while (size != 0) {
         std::wstring expanded(size, L'\0');
         DWORD needed = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
-        if (needed == 0) break;
+        if (needed == 0)
+            break;
         if (needed <= size) {
             expanded.resize(needed - 1);
             return expanded;

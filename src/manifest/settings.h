@@ -24,9 +24,9 @@ struct FilteredChoices {
 
 // One [setting.NAME] block as merged over the inheritance chain.
 struct RawSetting {
-    std::wstring name;                            // letter case of the first definition
-    std::map<std::wstring, std::wstring> entries; // lower-cased key -> value, ordered by key
-    std::wstring source;                          // full path of the file that defined it first
+    std::wstring name;                             // letter case of the first definition
+    std::map<std::wstring, std::wstring> entries;  // lower-cased key -> value, ordered by key
+    std::wstring source;                           // full path of the file that defined it first
 };
 
 struct SettingDef {
@@ -40,16 +40,16 @@ struct SettingDef {
     std::wstring on;             // bool only
     std::wstring off;            // bool only
     SettingType type = SettingType::Text;
-    std::vector<ChoiceItem> choices;  // choice only: the current list
-    std::int32_t min = INT32_MIN;     // int only
-    std::int32_t max = INT32_MAX;     // int only
-    std::int32_t max_length = 0;      // text only; 0 = no limit
-    bool allow_empty = false;         // int only
-    std::wstring filter;              // choice only: name of the setting that selects the list
-    std::vector<FilteredChoices> filtered_choices;          // in key order
-    std::map<std::wstring, std::wstring> filtered_defaults; // filter value -> default
-    bool launch_none = false;  // launch=none: never passed to the game
-    std::wstring value;        // current value
+    std::vector<ChoiceItem> choices;                // choice only: the current list
+    std::int32_t min = INT32_MIN;                   // int only
+    std::int32_t max = INT32_MAX;                   // int only
+    std::int32_t max_length = 0;                    // text only; 0 = no limit
+    bool allow_empty = false;                       // int only
+    std::wstring filter;                            // choice only: name of the setting that selects the list
+    std::vector<FilteredChoices> filtered_choices;  // in key order
+    std::map<std::wstring, std::wstring> filtered_defaults;  // filter value -> default
+    bool launch_none = false;                                // launch=none: never passed to the game
+    std::wstring value;                                      // current value
     // Windows of the setting's row on its page, attached when the page is built.
     HWND label_handle = nullptr;
     HWND control_handle = nullptr;

@@ -24,7 +24,8 @@ void LoadUserSettings(Manifest& manifest) {
     for (SettingDef& setting : manifest.settings) {
         std::wstring stored = ReadIniString(file, L"settings", setting.name, kAbsentMarker);
         setting.value = stored == kAbsentMarker ? setting.default_value : stored;
-        if (setting.type == SettingType::Key) setting.value = FormatKeys(ParseKeys(setting.value));
+        if (setting.type == SettingType::Key)
+            setting.value = FormatKeys(ParseKeys(setting.value));
     }
     UserSettings& user = manifest.user_values;
     user.extra_args = ReadIniString(file, L"launcher", L"extra_args", L"");
@@ -37,7 +38,8 @@ void LoadUserSettings(Manifest& manifest) {
 
 void SaveUserSettings(const Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
-    for (const SettingDef& setting : manifest.settings) WriteIniString(file, L"settings", setting.name, setting.value);
+    for (const SettingDef& setting : manifest.settings)
+        WriteIniString(file, L"settings", setting.name, setting.value);
     const UserSettings& user = manifest.user_values;
     WriteIniString(file, L"launcher", L"extra_args", user.extra_args);
     WriteIniString(file, L"launcher", L"extra_env", user.extra_env);
@@ -48,7 +50,8 @@ void SaveUserSettings(const Manifest& manifest) {
 void SetBackgroundChoice(Manifest& manifest, const std::wstring& value) {
     manifest.user_values.background = value;
     WriteIniString(manifest.user_settings, L"appearance", L"background", value);
-    if (BackgroundChangedHandler()) BackgroundChangedHandler()(manifest);
+    if (BackgroundChangedHandler())
+        BackgroundChangedHandler()(manifest);
 }
 
 void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler) {
@@ -56,10 +59,12 @@ void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler) {
 }
 
 bool IsSetupNeeded(const Manifest& manifest) {
-    if (!manifest.setup.present) return false;
+    if (!manifest.setup.present)
+        return false;
     for (const std::wstring& entry : manifest.setup.done_when) {
         std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, entry));
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return true;
     }
     return false;
 }

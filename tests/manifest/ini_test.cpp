@@ -53,8 +53,12 @@ TEST(IniRead, SectionLinesAreCleaned) {
                                      "a=b=c\n");
     std::vector<IniEntry> lines = ReadIniSection(file, L"ENV");
     std::vector<std::pair<std::wstring, std::wstring>> expected = {
-        {L"KEY", L"value with blanks"}, {L"quoted", L"\"kept\""}, {L"dup", L"1"},
-        {L"", L"empty key"},            {L"dup", L"2"},           {L"a", L"b=c"},
+        {L"KEY", L"value with blanks"},
+        {L"quoted", L"\"kept\""},
+        {L"dup", L"1"},
+        {L"", L"empty key"},
+        {L"dup", L"2"},
+        {L"a", L"b=c"},
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -67,7 +71,8 @@ TEST(IniRead, OversizedSectionIsCutNotOverrun) {
     IniTempFolder folder;
     // About 100,000 characters of lines: more than the 65,536-character section buffer.
     std::string text = "[big]\n";
-    for (int i = 0; i < 2500; ++i) text += "key" + std::to_string(10000 + i) + "=" + std::string(30, 'v') + "\n";
+    for (int i = 0; i < 2500; ++i)
+        text += "key" + std::to_string(10000 + i) + "=" + std::string(30, 'v') + "\n";
     std::wstring file = folder.Write(L"big.ini", text);
     std::vector<IniEntry> lines = ReadIniSection(file, L"big");
     ASSERT_GT(lines.size(), 1000u);
@@ -139,15 +144,25 @@ TEST(Text, TrimToLowerSplit) {
 
 TEST(Text, NumbersFromTheStartOfText) {
     const std::pair<std::wstring, std::int32_t> ints[] = {
-        {L"42", 42},         {L"  -7x", -7},      {L"+3", 3},          {L"x1", 0},
-        {L"", 0},            {L"-", 0},           {L"2147483647", INT32_MAX}, {L"99999999999", INT32_MAX},
-        {L"-2147483648", INT32_MIN}, {L"-99999999999", INT32_MIN}, {L"12.9", 12},
+        {L"42", 42},
+        {L"  -7x", -7},
+        {L"+3", 3},
+        {L"x1", 0},
+        {L"", 0},
+        {L"-", 0},
+        {L"2147483647", INT32_MAX},
+        {L"99999999999", INT32_MAX},
+        {L"-2147483648", INT32_MIN},
+        {L"-99999999999", INT32_MIN},
+        {L"12.9", 12},
     };
-    for (const auto& [text, value] : ints) EXPECT_EQ(ParseInt32(text), value) << std::string(text.begin(), text.end());
+    for (const auto& [text, value] : ints)
+        EXPECT_EQ(ParseInt32(text), value) << std::string(text.begin(), text.end());
     const std::pair<std::wstring, double> doubles[] = {
         {L"1", 1.0}, {L" 2.5kg", 2.5}, {L"-0.5", -0.5}, {L"abc", 0.0}, {L"", 0.0}, {L"1e2", 100.0},
     };
-    for (const auto& [text, value] : doubles) EXPECT_DOUBLE_EQ(ParseDouble(text), value);
+    for (const auto& [text, value] : doubles)
+        EXPECT_DOUBLE_EQ(ParseDouble(text), value);
 }
 
 }  // namespace

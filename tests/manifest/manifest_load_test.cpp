@@ -28,13 +28,15 @@ Loaded LoadText(const IniTempFolder& folder, const std::string& text) {
 
 std::vector<std::wstring> Names(const Manifest& m) {
     std::vector<std::wstring> names;
-    for (const SettingDef& s : m.settings) names.push_back(s.name);
+    for (const SettingDef& s : m.settings)
+        names.push_back(s.name);
     return names;
 }
 
 const SettingDef* Find(const Manifest& m, const std::wstring& name) {
     for (const SettingDef& s : m.settings)
-        if (s.name == name) return &s;
+        if (s.name == name)
+            return &s;
     return nullptr;
 }
 
@@ -172,20 +174,29 @@ TEST(ManifestLoad, EveryMessageInTheOrderItCanOccur) {
     for (int first = 0; first < kFaults; ++first) {
         auto has = [first](int fault) { return fault >= first; };
         std::string text = "[game]\n";
-        if (!has(0)) text += "exe=game.exe\n";
-        if (has(1)) text += "inherit=launcher.ini\n";
+        if (!has(0))
+            text += "exe=game.exe\n";
+        if (has(1))
+            text += "inherit=launcher.ini\n";
         text += "[schema]\n";
-        if (has(2)) text += "inherit=missing.ini\n";
+        if (has(2))
+            text += "inherit=missing.ini\n";
         text += "[keys]\n";
-        if (has(3)) text += "names=qwerty\n";
+        if (has(3))
+            text += "names=qwerty\n";
         text += "[setting.Name]\ntype=text\nenv=GAME_NAME\n";
-        if (has(4)) text += "[setting.Bad]\nlabel=No way to reach the game\n";
-        if (has(5)) text += "[setting.Pick]\ntype=choice\nenv=PICK\nfilter=Nope\nchoices.a=x|y\n";
+        if (has(4))
+            text += "[setting.Bad]\nlabel=No way to reach the game\n";
+        if (has(5))
+            text += "[setting.Pick]\ntype=choice\nenv=PICK\nfilter=Nope\nchoices.a=x|y\n";
         text += "[Step.Build]\n";
-        if (!has(6)) text += "command=make\n";
+        if (!has(6))
+            text += "command=make\n";
         text += "[saves]\n";
-        if (has(7)) text += "format=ps2\n";
-        if (!has(8)) text += "dir={documents}\\Saves\n";
+        if (has(7))
+            text += "format=ps2\n";
+        if (!has(8))
+            text += "dir={documents}\\Saves\n";
         text += has(9) ? "name_setting=Nope\n" : "name_setting=name\n";
         Loaded r = LoadText(folder, text);
         EXPECT_FALSE(r.ok) << "fault " << first;
@@ -228,7 +239,8 @@ TEST(InheritanceChain, NineFilesLoadTenDoNot) {
     EXPECT_EQ(chain.back(), manifest);
     Loaded r = Load(manifest);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Names(r.manifest), (std::vector<std::wstring>{L"S8", L"S7", L"S6", L"S5", L"S4", L"S3", L"S2", L"S1"}));
+    EXPECT_EQ(Names(r.manifest),
+              (std::vector<std::wstring>{L"S8", L"S7", L"S6", L"S5", L"S4", L"S3", L"S2", L"S1"}));
 
     // One more file: s9.ini would be depth 9.
     folder.Write(L"s8.ini", "[schema]\ninherit=s9.ini\n");
@@ -242,8 +254,8 @@ TEST(InheritanceChain, ParentsResolveAgainstTheirOwnFolder) {
     folder.Write(L"schemas\\base.ini", "[schema]\ninherit=common\\shared.ini\n[setting.Base]\nenv=BASE\n");
     folder.Write(L"schemas\\common\\shared.ini", "[setting.Shared]\nenv=SHARED\n");
     folder.MakeFolder(L"folder.ini");
-    std::wstring manifest = folder.Write(L"game\\launcher.ini",
-                                         "[game]\nexe=g.exe\ninherit=..\\schemas\\base.ini\n[schema]\ninherit=x.ini\n");
+    std::wstring manifest = folder.Write(
+        L"game\\launcher.ini", "[game]\nexe=g.exe\ninherit=..\\schemas\\base.ini\n[schema]\ninherit=x.ini\n");
     std::vector<std::wstring> chain;
     std::wstring error;
     ASSERT_TRUE(InheritanceChain(manifest, 0, chain, error));
@@ -253,8 +265,9 @@ TEST(InheritanceChain, ParentsResolveAgainstTheirOwnFolder) {
     folder.Write(L"game\\launcher.ini", "[game]\nexe=g.exe\ninherit=..\\folder.ini\n");
     Loaded r = Load(manifest);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, L"Schema not found: " + folder.PathOf(L"folder.ini") +
-                           L"\n\n(the launcher submodule may not be checked out: git submodule update --init)");
+    EXPECT_EQ(r.error,
+              L"Schema not found: " + folder.PathOf(L"folder.ini") +
+                  L"\n\n(the launcher submodule may not be checked out: git submodule update --init)");
 }
 
 TEST(SettingMerge, ByNameIgnoringCaseKeepingFirstNamePositionAndSource) {
@@ -298,14 +311,16 @@ TEST(SettingMerge, RemoveDeletesTheEarlierDefinition) {
         {"[setting.Unknown]\nremove=1\n", {L"A", L"Scale", L"C"}},
     };
     for (const auto& c : cases) {
-        Loaded r = Load(folder.Write(L"launcher.ini", std::string("[game]\nexe=g.exe\ninherit=schema.ini\n") + c.block));
+        Loaded r = Load(
+            folder.Write(L"launcher.ini", std::string("[game]\nexe=g.exe\ninherit=schema.ini\n") + c.block));
         ASSERT_TRUE(r.ok) << c.block;
         EXPECT_EQ(Names(r.manifest), c.names) << c.block;
     }
     // Removed by one file, defined again by a later one: it comes back at the end, named and
     // sourced by its new definition.
     folder.Write(L"mid.ini", "[schema]\ninherit=schema.ini\n[setting.scale]\nremove=1\n");
-    std::wstring manifest = folder.Write(L"launcher.ini", "[game]\nexe=g.exe\ninherit=mid.ini\n[setting.SCALE]\nlabel=x\n");
+    std::wstring manifest =
+        folder.Write(L"launcher.ini", "[game]\nexe=g.exe\ninherit=mid.ini\n[setting.SCALE]\nlabel=x\n");
     Loaded r = Load(manifest);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, L"[setting.SCALE] needs env=, arg= or launch=none (from " + manifest + L")");
@@ -318,8 +333,8 @@ TEST(SettingMerge, LaterLinesAndLaterFilesReplaceValues) {
     IniTempFolder folder;
     folder.Write(L"base.ini", "[setting.A]\nenv=A\ndefault=base\nHelp=base help\n");
     folder.Write(L"mid.ini", "[schema]\ninherit=base.ini\n[setting.a]\ndefault=mid\n");
-    Loaded r = Load(folder.Write(L"launcher.ini",
-                                 "[game]\nexe=g.exe\ninherit=mid.ini\n[setting.A]\nDEFAULT=first\ndefault=last\n"));
+    Loaded r = Load(folder.Write(
+        L"launcher.ini", "[game]\nexe=g.exe\ninherit=mid.ini\n[setting.A]\nDEFAULT=first\ndefault=last\n"));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.manifest.settings.size(), 1u);
     EXPECT_EQ(r.manifest.settings[0].default_value, L"last");
@@ -341,27 +356,30 @@ TEST(KeyNames, LastNonEmptyValueOfTheChainWins) {
     IniTempFolder folder;
     for (const auto& c : cases) {
         folder.Write(L"schema.ini", std::string("[keys]\nnames=") + c.schema + "\n");
-        Loaded r = Load(folder.Write(L"launcher.ini", std::string("[game]\nexe=g.exe\ninherit=schema.ini\n[keys]\nnames=") +
-                                                          c.manifest + "\n"));
+        Loaded r = Load(folder.Write(
+            L"launcher.ini",
+            std::string("[game]\nexe=g.exe\ninherit=schema.ini\n[keys]\nnames=") + c.manifest + "\n"));
         ASSERT_TRUE(r.ok) << c.schema << " / " << c.manifest;
         EXPECT_EQ(r.manifest.key_scheme, c.scheme) << c.schema << " / " << c.manifest;
     }
     // A bad word names the file that holds it, even when a later file would override it.
     std::wstring schema = folder.Write(L"schema.ini", "[keys]\nnames=azerty\n");
-    Loaded r = Load(folder.Write(L"launcher.ini", "[game]\nexe=g.exe\ninherit=schema.ini\n[keys]\nnames=xbox\n"));
+    Loaded r =
+        Load(folder.Write(L"launcher.ini", "[game]\nexe=g.exe\ninherit=schema.ini\n[keys]\nnames=xbox\n"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, L"[keys] names= must be xbox or velmark (in " + schema + L")");
 }
 
 TEST(Setup, ChecksAndStepsInFileOrderWithDefaults) {
     IniTempFolder folder;
-    Loaded r = LoadText(folder,
-                        "[game]\nexe=g.exe\n"
-                        "[Check.Git]\nexists=git.exe\ncommand=git --version\nhint=Install Git\ninstall=Git.Git\n"
-                        "[check.cmake]\nlabel=CMake 3.20+\n"
-                        "[STEP.Build]\ncommand=cmake --build .\n"
-                        "[step.pack]\nlabel=Pack\ncommand=pack.bat\nworkdir=out\nskip_if=out\\a.pak\nsuccess=done.txt\n"
-                        "weight=2.5\n");
+    Loaded r = LoadText(
+        folder,
+        "[game]\nexe=g.exe\n"
+        "[Check.Git]\nexists=git.exe\ncommand=git --version\nhint=Install Git\ninstall=Git.Git\n"
+        "[check.cmake]\nlabel=CMake 3.20+\n"
+        "[STEP.Build]\ncommand=cmake --build .\n"
+        "[step.pack]\nlabel=Pack\ncommand=pack.bat\nworkdir=out\nskip_if=out\\a.pak\nsuccess=done.txt\n"
+        "weight=2.5\n");
     ASSERT_TRUE(r.ok);
     const SetupSpec& setup = r.manifest.setup;
     EXPECT_TRUE(setup.present);  // steps alone make a setup
@@ -450,7 +468,8 @@ TEST(Setup, ProgressMarkers) {
     };
     IniTempFolder folder;
     for (const auto& c : cases) {
-        Loaded r = LoadText(folder, std::string("[game]\nexe=g.exe\n[step.a]\ncommand=x\nprogress=") + c.value + "\n");
+        Loaded r = LoadText(
+            folder, std::string("[game]\nexe=g.exe\n[step.a]\ncommand=x\nprogress=") + c.value + "\n");
         ASSERT_TRUE(r.ok);
         const std::vector<ProgressMarker>& got = r.manifest.setup.steps[0].progress;
         ASSERT_EQ(got.size(), c.markers.size()) << c.value;
@@ -480,8 +499,8 @@ TEST(Setup, ProgressCount) {
     };
     IniTempFolder folder;
     for (const auto& c : cases) {
-        Loaded r =
-            LoadText(folder, std::string("[game]\nexe=g.exe\n[step.a]\ncommand=x\nprogress_count=") + c.value + "\n");
+        Loaded r = LoadText(
+            folder, std::string("[game]\nexe=g.exe\n[step.a]\ncommand=x\nprogress_count=") + c.value + "\n");
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.manifest.setup.steps[0].count_pattern, c.pattern) << c.value;
         EXPECT_EQ(r.manifest.setup.steps[0].count_total, c.total) << c.value;
@@ -494,7 +513,8 @@ TEST(Setup, DoneWhen) {
         const char* require;
         std::vector<std::wstring> done_when;
     } cases[] = {
-        {"game_dir=game\ngame_check=default.xbe\n", "data\\a.pak=Copy the data\n",
+        {"game_dir=game\ngame_check=default.xbe\n",
+         "data\\a.pak=Copy the data\n",
          {L"build\\game.exe", L"data\\a.pak", L"game\\default.xbe"}},
         {"game_dir=game\n", "", {L"build\\game.exe"}},
         {"game_check=default.xbe\n", "a=\nb=\n", {L"build\\game.exe", L"a", L"b"}},
@@ -503,8 +523,8 @@ TEST(Setup, DoneWhen) {
     };
     IniTempFolder folder;
     for (const auto& c : cases) {
-        Loaded r = LoadText(folder, std::string("[game]\nexe=build\\game.exe\n[require]\n") + c.require + "[setup]\n" +
-                                        c.setup);
+        Loaded r = LoadText(folder, std::string("[game]\nexe=build\\game.exe\n[require]\n") + c.require +
+                                        "[setup]\n" + c.setup);
         ASSERT_TRUE(r.ok) << c.setup;
         EXPECT_EQ(r.manifest.setup.done_when, c.done_when) << c.setup;
     }
@@ -512,7 +532,8 @@ TEST(Setup, DoneWhen) {
 
 TEST(Setup, StepWithoutCommandNamesTheSectionAsWritten) {
     IniTempFolder folder;
-    Loaded r = LoadText(folder, "[game]\nexe=g.exe\n[step.ok]\ncommand=a\n[sTeP.Second Step]\nlabel=x\ncommand=\n");
+    Loaded r =
+        LoadText(folder, "[game]\nexe=g.exe\n[step.ok]\ncommand=a\n[sTeP.Second Step]\nlabel=x\ncommand=\n");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, L"[sTeP.Second Step] needs command=");
 }
@@ -530,8 +551,8 @@ TEST(Saves, SectionValuesAndChecksInOrder) {
         {"[saves]\nformat=ps2\n", false, L"[saves] format= must be xbox or xbox360", L""},
         {"[saves]\nformat=\ndir=x\n", false, L"[saves] format= must be xbox or xbox360", L""},
         {"[saves]\n", false, L"[saves] needs dir=", L""},
-        {"[saves]\ndir=x\nname_setting=Volume\n", false, L"[saves] name_setting=Volume is not a [setting.*] of type=text",
-         L""},
+        {"[saves]\ndir=x\nname_setting=Volume\n", false,
+         L"[saves] name_setting=Volume is not a [setting.*] of type=text", L""},
         {"[saves]\ndir=x\nname_setting=Missing\n", false,
          L"[saves] name_setting=Missing is not a [setting.*] of type=text", L""},
     };
@@ -553,12 +574,13 @@ TEST(Saves, SectionValuesAndChecksInOrder) {
 
 TEST(Filters, DefaultComesFromTheFilterSettingsDefault) {
     IniTempFolder folder;
-    Loaded r = LoadText(folder,
-                        "[game]\nexe=g.exe\n"
-                        "[setting.Quality]\ntype=choice\nenv=Q\nfilter=Renderer\ndefault=ignored\n"
-                        "choices.vulkan=|low|high\nchoices.d3d12=ultra|medium\ndefault.vulkan=high\n"
-                        "[setting.Renderer]\ntype=choice\nenv=R\nchoices=d3d12|vulkan\ndefault=Vulkan\n"
-                        "[setting.Shadow]\ntype=choice\nenv=S\nfilter=Renderer\nchoices.opengl=a\nchoices.d3d12=x|y\n");
+    Loaded r = LoadText(
+        folder,
+        "[game]\nexe=g.exe\n"
+        "[setting.Quality]\ntype=choice\nenv=Q\nfilter=Renderer\ndefault=ignored\n"
+        "choices.vulkan=|low|high\nchoices.d3d12=ultra|medium\ndefault.vulkan=high\n"
+        "[setting.Renderer]\ntype=choice\nenv=R\nchoices=d3d12|vulkan\ndefault=Vulkan\n"
+        "[setting.Shadow]\ntype=choice\nenv=S\nfilter=Renderer\nchoices.opengl=a\nchoices.d3d12=x|y\n");
     ASSERT_TRUE(r.ok) << std::string(r.error.begin(), r.error.end());
     const SettingDef* quality = Find(r.manifest, L"Quality");
     const SettingDef* renderer = Find(r.manifest, L"Renderer");
@@ -572,8 +594,9 @@ TEST(Filters, DefaultComesFromTheFilterSettingsDefault) {
     EXPECT_EQ(shadow->choices.size(), 2u);
 
     // The filter name is matched exactly.
-    r = LoadText(folder, "[game]\nexe=g.exe\n[setting.Q]\ntype=choice\nenv=Q\nfilter=renderer\nchoices.a=x\n"
-                         "[setting.Renderer]\nenv=R\n");
+    r = LoadText(folder,
+                 "[game]\nexe=g.exe\n[setting.Q]\ntype=choice\nenv=Q\nfilter=renderer\nchoices.a=x\n"
+                 "[setting.Renderer]\nenv=R\n");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, L"[setting.Q] filter=renderer names no setting");
 }

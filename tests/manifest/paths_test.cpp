@@ -3,6 +3,7 @@
 #include "manifest/manifest.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(Paths, DirectoryOf) {
         {L"game.exe", L"."},
         {L"", L"."},
     };
-    for (const auto& [path, folder] : cases) EXPECT_EQ(DirectoryOf(path), folder) << Narrow(path);
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(DirectoryOf(path), folder) << Narrow(path);
 }
 
 TEST(Paths, FullPathFoldsDotsAndDoubledSeparators) {
@@ -48,7 +50,8 @@ TEST(Paths, ResolvePath) {
         {L"/tools/x.exe", L"C:\\g\\tools\\x.exe"},
         {L"", L"C:\\g"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ResolvePath(L"C:\\g", c.path), c.expected) << Narrow(c.path);
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolvePath(L"C:\\g", c.path), c.expected) << Narrow(c.path);
     // The base is not made absolute when the path is empty.
     EXPECT_EQ(ResolvePath(L"rel\\.\\base", L""), L"rel\\.\\base");
     // A drive-relative path is taken on its own drive, never joined to the base.
@@ -66,7 +69,8 @@ Manifest PlaceholderManifest() {
 std::wstring Documents() {
     PWSTR folder = nullptr;
     std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) result = folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder)))
+        result = folder;
     CoTaskMemFree(folder);
     return result;
 }
@@ -108,7 +112,7 @@ TEST(Placeholders, LaterPlaceholdersExpandTextInsertedEarlier) {
 }
 
 class PercentVariables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetEnvironmentVariableW(L"CORVANE_TEST_DIR", L"C:\\from env"); }
     void TearDown() override { SetEnvironmentVariableW(L"CORVANE_TEST_DIR", nullptr); }
 };

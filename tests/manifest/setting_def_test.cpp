@@ -44,8 +44,13 @@ TEST(BuildSettingDef, TextSettingDefaults) {
     EXPECT_EQ(def.pad, L"");
     EXPECT_EQ(def.pad_index, -1);
 
-    def = Build(Raw(L"Foo", {{L"env", L"E"}, {L"group", L"Video"}, {L"label", L"Nice foo"}, {L"help", L"Some help"},
-                             {L"arg", L"--foo={value}"}, {L"default", L"Abc"}, {L"filter", L"Other"}}));
+    def = Build(Raw(L"Foo", {{L"env", L"E"},
+                             {L"group", L"Video"},
+                             {L"label", L"Nice foo"},
+                             {L"help", L"Some help"},
+                             {L"arg", L"--foo={value}"},
+                             {L"default", L"Abc"},
+                             {L"filter", L"Other"}}));
     EXPECT_EQ(def.group, L"Video");
     EXPECT_EQ(def.label, L"Nice foo");
     EXPECT_EQ(def.help, L"Some help");
@@ -120,7 +125,9 @@ TEST(ParseChoices, ValuesAndLabels) {
 }
 
 TEST(BuildSettingDef, ChoiceLists) {
-    SettingDef def = Build(Raw(L"Mode", {{L"type", L"choice"}, {L"env", L"M"}, {L"choices", L"low:Low|high:High"},
+    SettingDef def = Build(Raw(L"Mode", {{L"type", L"choice"},
+                                         {L"env", L"M"},
+                                         {L"choices", L"low:Low|high:High"},
                                          {L"default", L"not-in-list"}}));
     ASSERT_EQ(def.choices.size(), 2u);
     EXPECT_EQ(def.choices[1].value, L"high");
@@ -160,7 +167,9 @@ TEST(BuildSettingDef, KeyDefaultsAreNormalised) {
         {L"", L""},
     };
     for (const auto& c : cases) {
-        SettingDef def = Build(Raw(L"Jump", {{L"type", L"key"}, {L"env", L"JUMP"}, {L"default", c.default_value},
+        SettingDef def = Build(Raw(L"Jump", {{L"type", L"key"},
+                                             {L"env", L"JUMP"},
+                                             {L"default", c.default_value},
                                              {L"pad", L"Left_Trigger"}}));
         EXPECT_EQ(def.default_value, c.normalised) << Narrow(c.default_value);
         EXPECT_EQ(def.pad, L"left_trigger");
@@ -189,9 +198,11 @@ TEST(BuildSettingDef, IntAndTextOptions) {
         EXPECT_EQ(def.max, c.max);
         EXPECT_EQ(def.allow_empty, c.allow_empty);
     }
-    const std::pair<const wchar_t*, std::int32_t> lengths[] = {{L"", 0}, {L"16", 16}, {L"-3", 0}, {L"0", 0}, {L"x", 0}};
+    const std::pair<const wchar_t*, std::int32_t> lengths[] = {
+        {L"", 0}, {L"16", 16}, {L"-3", 0}, {L"0", 0}, {L"x", 0}};
     for (const auto& [text, length] : lengths)
-        EXPECT_EQ(Build(Raw(L"T", {{L"env", L"T"}, {L"max_length", text}})).max_length, length) << Narrow(text);
+        EXPECT_EQ(Build(Raw(L"T", {{L"env", L"T"}, {L"max_length", text}})).max_length, length)
+            << Narrow(text);
     // Options of other types are not read.
     SettingDef text = Build(Raw(L"T", {{L"env", L"T"}, {L"min", L"4"}, {L"on", L"yes"}}));
     EXPECT_EQ(text.min, INT32_MIN);
@@ -199,8 +210,8 @@ TEST(BuildSettingDef, IntAndTextOptions) {
 }
 
 TEST(BuildSettingDef, LaunchNone) {
-    const std::pair<const wchar_t*, bool> cases[] = {{L"none", true}, {L"None", true}, {L"NONE", true},
-                                                     {L"env", false}, {L"", false}};
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"none", true}, {L"None", true}, {L"NONE", true}, {L"env", false}, {L"", false}};
     for (const auto& [word, none] : cases) {
         RawSetting raw = Raw(L"Note", {{L"launch", word}, {L"env", L"E"}});
         EXPECT_EQ(Build(raw).launch_none, none) << Narrow(word);
@@ -220,7 +231,8 @@ TEST(BuildSettingDef, MessagesInCheckOrder) {
          L"[setting.S] default= names a key the launcher does not know: Nope"},
         {{{L"type", L"key"}, {L"default", L" Bogus Key , Also"}},
          L"[setting.S] default= names a key the launcher does not know: Bogus Key"},
-        {{{L"type", L"choice"}}, L"[setting.S] has type=choice but no choices= (or choices.<value>= with filter=)"},
+        {{{L"type", L"choice"}},
+         L"[setting.S] has type=choice but no choices= (or choices.<value>= with filter=)"},
         {{{L"type", L"choice"}, {L"choices", L""}, {L"env", L"E"}},
          L"[setting.S] has type=choice but no choices= (or choices.<value>= with filter=)"},
         {{{L"type", L"choice"}, {L"filter", L"F"}, {L"choices", L"a|b"}, {L"env", L"E"}},
@@ -228,7 +240,8 @@ TEST(BuildSettingDef, MessagesInCheckOrder) {
         {{{L"type", L"bool"}}, L"[setting.S] needs env=, arg= or launch=none (from C:\\games\\schema.ini)"},
         {{{L"type", L"key"}, {L"default", L"Space"}},
          L"[setting.S] needs env=, arg= or launch=none (from C:\\games\\schema.ini)"},
-        {{{L"launch", L"never"}}, L"[setting.S] needs env=, arg= or launch=none (from C:\\games\\schema.ini)"},
+        {{{L"launch", L"never"}},
+         L"[setting.S] needs env=, arg= or launch=none (from C:\\games\\schema.ini)"},
     };
     for (const auto& c : cases) {
         SettingDef def;
@@ -247,7 +260,8 @@ Manifest FilterManifest() {
     quality.name = L"Quality";
     quality.type = SettingType::Choice;
     quality.filter = L"Renderer";
-    quality.filtered_choices = {{L"d3d12", ParseChoices(L"low|mid")}, {L"vulkan", ParseChoices(L"mid|high|ultra")}};
+    quality.filtered_choices = {{L"d3d12", ParseChoices(L"low|mid")},
+                                {L"vulkan", ParseChoices(L"mid|high|ultra")}};
     quality.filtered_defaults = {{L"vulkan", L"high"}};
     m.settings = {renderer, quality};
     return m;

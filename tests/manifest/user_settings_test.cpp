@@ -12,13 +12,13 @@ namespace {
 
 // A manifest with one setting of each kind and the user settings file in the fixture folder.
 Manifest LoadFixtureManifest(const IniTempFolder& folder, const std::string& extra = "") {
-    std::wstring path = folder.Write(L"launcher.ini",
-                                     "[game]\nexe=build\\game.exe\n" + extra +
-                                         "[setting.Name]\nenv=NAME\ndefault=Player\n"
-                                         "[setting.Vsync]\ntype=bool\narg=--vsync={value}\ndefault=1\n"
-                                         "[setting.Jump]\ntype=key\nenv=JUMP\ndefault=space, ctrl\n"
-                                         "[setting.Scale]\ntype=int\nenv=SCALE\ndefault=2\n"
-                                         "[setting.Mode]\ntype=choice\nenv=MODE\nchoices=a|b\ndefault=b\n");
+    std::wstring path =
+        folder.Write(L"launcher.ini", "[game]\nexe=build\\game.exe\n" + extra +
+                                          "[setting.Name]\nenv=NAME\ndefault=Player\n"
+                                          "[setting.Vsync]\ntype=bool\narg=--vsync={value}\ndefault=1\n"
+                                          "[setting.Jump]\ntype=key\nenv=JUMP\ndefault=space, ctrl\n"
+                                          "[setting.Scale]\ntype=int\nenv=SCALE\ndefault=2\n"
+                                          "[setting.Mode]\ntype=choice\nenv=MODE\nchoices=a|b\ndefault=b\n");
     Manifest m;
     std::wstring error;
     EXPECT_TRUE(LoadManifest(path, m, error)) << std::string(error.begin(), error.end());
@@ -27,7 +27,8 @@ Manifest LoadFixtureManifest(const IniTempFolder& folder, const std::string& ext
 
 SettingDef& Setting(Manifest& m, const std::wstring& name) {
     for (SettingDef& s : m.settings)
-        if (s.name == name) return s;
+        if (s.name == name)
+            return s;
     ADD_FAILURE() << "no setting";
     return m.settings.front();
 }
@@ -52,11 +53,12 @@ TEST(LoadUserSettings, MissingFileGivesEveryDefault) {
 TEST(LoadUserSettings, StoredValuesAsTheyAre) {
     IniTempFolder folder;
     Manifest m = LoadFixtureManifest(folder);
-    folder.Write(L"launcher.user.ini",
-                 "[Settings]\nname=\nSCALE=999\nMode=not-a-choice\nvsync=\"  spaced  \"\n"
-                 "jump=Nope, return, enter, F1\n"
-                 "[launcher]\nextra_args=--debug \"x y\"\nextra_env=A=1;B=\nshow_console=0\nclose_on_launch=1\n"
-                 "[setup]\nsource=D:\\iso\\game.iso\n[appearance]\nbackground=none\n");
+    folder.Write(
+        L"launcher.user.ini",
+        "[Settings]\nname=\nSCALE=999\nMode=not-a-choice\nvsync=\"  spaced  \"\n"
+        "jump=Nope, return, enter, F1\n"
+        "[launcher]\nextra_args=--debug \"x y\"\nextra_env=A=1;B=\nshow_console=0\nclose_on_launch=1\n"
+        "[setup]\nsource=D:\\iso\\game.iso\n[appearance]\nbackground=none\n");
     LoadUserSettings(m);
     EXPECT_EQ(Setting(m, L"Name").value, L"");  // stored empty, not the default
     EXPECT_EQ(Setting(m, L"Scale").value, L"999");
@@ -100,7 +102,8 @@ TEST(LoadUserSettings, ShowConsoleDefaultFollowsTheManifest) {
     for (const auto& c : cases) {
         IniTempFolder folder;
         Manifest m = LoadFixtureManifest(folder, std::string("console=") + c.console + "\n");
-        if (c.stored) folder.Write(L"launcher.user.ini", std::string("[launcher]\nshow_console=") + c.stored + "\n");
+        if (c.stored)
+            folder.Write(L"launcher.user.ini", std::string("[launcher]\nshow_console=") + c.stored + "\n");
         LoadUserSettings(m);
         EXPECT_EQ(m.user_values.show_console, c.show) << c.console << " " << (c.stored ? c.stored : "(none)");
     }
@@ -131,7 +134,8 @@ TEST(SaveUserSettings, RoundTripWritesEverySetting) {
     // Every setting is in the file, defaults included, and [setup]/[appearance] are not written.
     std::vector<IniEntry> settings = ReadIniSection(m.user_settings, L"settings");
     std::vector<std::wstring> keys;
-    for (const IniEntry& e : settings) keys.push_back(e.key);
+    for (const IniEntry& e : settings)
+        keys.push_back(e.key);
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"Name", L"Vsync", L"Jump", L"Scale", L"Mode"}));
     EXPECT_EQ(ReadIniString(m.user_settings, L"launcher", L"show_console", L""), L"0");
     EXPECT_EQ(ReadIniString(m.user_settings, L"launcher", L"close_on_launch", L""), L"1");
@@ -168,7 +172,8 @@ TEST(SetBackgroundChoice, StoresWritesAndTellsTheWindow) {
     IniTempFolder folder;
     Manifest m = LoadFixtureManifest(folder);
     std::vector<std::wstring> seen;
-    SetBackgroundChangedHandler([&seen](Manifest& changed) { seen.push_back(changed.user_values.background); });
+    SetBackgroundChangedHandler(
+        [&seen](Manifest& changed) { seen.push_back(changed.user_values.background); });
     for (const wchar_t* value : {L"none", L"", L"C:\\pictures\\my bg.png"}) {
         SetBackgroundChoice(m, value);
         EXPECT_EQ(m.user_values.background, value);

@@ -10,8 +10,8 @@ namespace {
 
 std::wstring UniqueName() {
     static std::atomic<unsigned> counter{0};
-    return L"corvane-ini-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
-           L"-" + std::to_wstring(counter++);
+    return L"corvane-ini-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++);
 }
 
 std::wstring Absolute(const std::wstring& path) {
@@ -26,7 +26,8 @@ IniTempFolder::IniTempFolder() {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / UniqueName();
     std::filesystem::create_directories(folder);
     path_ = Absolute(folder.wstring());
-    while (!path_.empty() && (path_.back() == L'\\' || path_.back() == L'/')) path_.pop_back();
+    while (!path_.empty() && (path_.back() == L'\\' || path_.back() == L'/'))
+        path_.pop_back();
 }
 
 IniTempFolder::~IniTempFolder() {
@@ -43,7 +44,8 @@ std::wstring IniTempFolder::Write(const std::wstring& relative, const std::strin
     std::filesystem::create_directories(file.parent_path());
     std::string crlf;
     for (char c : text) {
-        if (c == '\n') crlf += '\r';
+        if (c == '\n')
+            crlf += '\r';
         crlf += c;
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
