@@ -81,27 +81,31 @@ Options ParseOptions(int argc, wchar_t** argv) {
 
 std::wstring HandleKind(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
-    if (handle == nullptr) return L"none";
-    if (handle == INVALID_HANDLE_VALUE) return L"invalid";
+    if (handle == nullptr)
+        return L"none";
+    if (handle == INVALID_HANDLE_VALUE)
+        return L"invalid";
     SetLastError(NO_ERROR);
     switch (GetFileType(handle)) {
-    case FILE_TYPE_DISK:
-        return L"file";
-    case FILE_TYPE_PIPE:
-        return L"pipe";
-    case FILE_TYPE_CHAR: {
-        DWORD mode = 0;
-        return GetConsoleMode(handle, &mode) ? L"console" : L"char";
-    }
-    default:
-        return GetLastError() == NO_ERROR ? L"unknown" : L"invalid";
+        case FILE_TYPE_DISK:
+            return L"file";
+        case FILE_TYPE_PIPE:
+            return L"pipe";
+        case FILE_TYPE_CHAR: {
+            DWORD mode = 0;
+            return GetConsoleMode(handle, &mode) ? L"console" : L"char";
+        }
+        default:
+            return GetLastError() == NO_ERROR ? L"unknown" : L"invalid";
     }
 }
 
 bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
-    if (text.size() < prefix.size()) return false;
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
+        if (std::towlower(text[i]) != std::towlower(prefix[i]))
+            return false;
     }
     return true;
 }
@@ -109,7 +113,8 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 std::wstring PrefixedVariables(const std::vector<std::wstring>& prefixes) {
     std::wstring text;
     wchar_t* block = GetEnvironmentStringsW();
-    if (!block) return text;
+    if (!block)
+        return text;
     for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
         const std::wstring line = entry;
         for (const std::wstring& prefix : prefixes) {
@@ -126,7 +131,8 @@ std::wstring PrefixedVariables(const std::vector<std::wstring>& prefixes) {
 std::wstring Report(int argc, wchar_t** argv, const Options& options) {
     std::wstring text = L"command_line=" + std::wstring(GetCommandLineW()) + L"\n";
     text += L"argc=" + std::to_wstring(argc) + L"\n";
-    for (int i = 0; i < argc; ++i) text += L"argv[" + std::to_wstring(i) + L"]=" + argv[i] + L"\n";
+    for (int i = 0; i < argc; ++i)
+        text += L"argv[" + std::to_wstring(i) + L"]=" + argv[i] + L"\n";
 
     wchar_t folder[1040] = {};
     GetCurrentDirectoryW(static_cast<DWORD>(std::size(folder)), folder);
@@ -136,7 +142,8 @@ std::wstring Report(int argc, wchar_t** argv, const Options& options) {
         const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
         if (size == 0) {
             // Tells an empty variable from a missing one.
-            text += GetLastError() == ERROR_ENVVAR_NOT_FOUND ? L"env " + name + L" unset\n" : L"env " + name + L"=\n";
+            text += GetLastError() == ERROR_ENVVAR_NOT_FOUND ? L"env " + name + L" unset\n"
+                                                             : L"env " + name + L"=\n";
             continue;
         }
         std::wstring value(size, L'\0');
@@ -144,7 +151,8 @@ std::wstring Report(int argc, wchar_t** argv, const Options& options) {
         text += L"env " + name + L"=" + value + L"\n";
     }
 
-    if (!options.env_prefixes.empty()) text += PrefixedVariables(options.env_prefixes);
+    if (!options.env_prefixes.empty())
+        text += PrefixedVariables(options.env_prefixes);
 
     text += L"stdin=" + HandleKind(STD_INPUT_HANDLE) + L"\n";
     text += L"stdout=" + HandleKind(STD_OUTPUT_HANDLE) + L"\n";
@@ -168,7 +176,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 void WriteText(HANDLE handle, const std::wstring& text) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return;
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(handle, &mode)) {
@@ -180,23 +189,26 @@ void WriteText(HANDLE handle, const std::wstring& text) {
 }
 
 void WriteReportFile(const std::wstring& path, const std::wstring& text) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
     WriteText(file, text);
     CloseHandle(file);
 }
 
 void SignalEvent(const std::wstring& name) {
     const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
-    if (!event) return;
+    if (!event)
+        return;
     SetEvent(event);
     CloseHandle(event);
 }
 
 void WaitForEvent(const std::wstring& name) {
     const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
-    if (!event) return;
+    if (!event)
+        return;
     WaitForSingleObject(event, INFINITE);
     CloseHandle(event);
 }
@@ -207,12 +219,17 @@ int wmain(int argc, wchar_t** argv) {
     const Options options = ParseOptions(argc, argv);
     const std::wstring report = Report(argc, argv, options);
 
-    if (!options.out_path.empty()) WriteReportFile(options.out_path, report);
+    if (!options.out_path.empty())
+        WriteReportFile(options.out_path, report);
     WriteText(GetStdHandle(STD_OUTPUT_HANDLE), report);
-    if (options.write_stderr) WriteText(GetStdHandle(STD_ERROR_HANDLE), options.stderr_text + L"\n");
-    if (options.show) MessageBoxW(nullptr, report.c_str(), L"demo-game", MB_OK | MB_ICONINFORMATION);
+    if (options.write_stderr)
+        WriteText(GetStdHandle(STD_ERROR_HANDLE), options.stderr_text + L"\n");
+    if (options.show)
+        MessageBoxW(nullptr, report.c_str(), L"demo-game", MB_OK | MB_ICONINFORMATION);
 
-    if (!options.ready_event.empty()) SignalEvent(options.ready_event);
-    if (!options.wait_event.empty()) WaitForEvent(options.wait_event);
+    if (!options.ready_event.empty())
+        SignalEvent(options.ready_event);
+    if (!options.wait_event.empty())
+        WaitForEvent(options.wait_event);
     return options.exit_code;
 }

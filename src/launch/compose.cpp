@@ -15,7 +15,8 @@ bool NoCaseLess::operator()(const std::wstring& a, const std::wstring& b) const 
     for (std::size_t i = 0; i < n; ++i) {
         const wint_t ca = std::towlower(a[i]);
         const wint_t cb = std::towlower(b[i]);
-        if (ca != cb) return ca < cb;
+        if (ca != cb)
+            return ca < cb;
     }
     return a.size() < b.size();
 }
@@ -46,7 +47,8 @@ void ApplySettingEnvironment(const Manifest& manifest, const SettingDef& setting
     }
     for (const std::wstring& piece : Split(setting.env, L';')) {
         const std::size_t eq = piece.find(L'=');
-        if (eq == std::wstring::npos) continue;
+        if (eq == std::wstring::npos)
+            continue;
         const std::wstring name = Trim(piece.substr(0, eq));
         if (value.empty()) {
             environment.erase(name);
@@ -62,7 +64,8 @@ void ApplyUserEnvironment(const std::wstring& extra_env, EnvironmentMap& environ
     for (const std::wstring& raw : Split(extra_env, L';')) {
         const std::wstring piece = Trim(raw);
         const std::size_t eq = piece.find(L'=');
-        if (eq == std::wstring::npos || eq == 0) continue;
+        if (eq == std::wstring::npos || eq == 0)
+            continue;
         const std::wstring name = Trim(piece.substr(0, eq));
         const std::wstring value = Trim(piece.substr(eq + 1));
         if (value.empty()) {
@@ -94,13 +97,16 @@ std::wstring OptionKey(const std::wstring& arg_template) {
 EnvironmentMap CurrentEnvironment() {
     EnvironmentMap environment;
     wchar_t* block = GetEnvironmentStringsW();
-    if (!block) return environment;
+    if (!block)
+        return environment;
     for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
         const std::wstring text(entry);
-        if (text.size() <= 1) continue;
+        if (text.size() <= 1)
+            continue;
         // Searching from the second character keeps the leading "=" of entries like "=C:=C:\x".
         const std::size_t eq = text.find(L'=', 1);
-        if (eq == std::wstring::npos) continue;
+        if (eq == std::wstring::npos)
+            continue;
         environment[text.substr(0, eq)] = text.substr(eq + 1);
     }
     FreeEnvironmentStringsW(block);
@@ -123,8 +129,10 @@ LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrou
     LaunchPlan plan;
     plan.exe = ResolvedPath(manifest, manifest.exe);
     plan.workdir = ResolvedPath(manifest, manifest.workdir);
-    if (!manifest.stdout_log.empty()) plan.stdout_path = ResolvedPath(manifest, manifest.stdout_log);
-    if (!manifest.stderr_log.empty()) plan.stderr_path = ResolvedPath(manifest, manifest.stderr_log);
+    if (!manifest.stdout_log.empty())
+        plan.stdout_path = ResolvedPath(manifest, manifest.stdout_log);
+    if (!manifest.stderr_log.empty())
+        plan.stderr_path = ResolvedPath(manifest, manifest.stderr_log);
 
     plan.environment = CurrentEnvironment();
     for (const IniEntry& line : manifest.env) {
@@ -135,13 +143,17 @@ LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrou
     std::wstring args = ExpandPlaceholders(manifest, manifest.args);
 
     for (const SettingDef& setting : manifest.settings) {
-        if (setting.launch_none) continue;
+        if (setting.launch_none)
+            continue;
         const std::wstring value =
             setting.type == SettingType::Key ? GameKeys(setting.value, manifest.key_scheme) : setting.value;
-        if (!setting.env.empty()) ApplySettingEnvironment(manifest, setting, value, plan.environment);
-        if (setting.arg.empty() || value.empty()) continue;
+        if (!setting.env.empty())
+            ApplySettingEnvironment(manifest, setting, value, plan.environment);
+        if (setting.arg.empty() || value.empty())
+            continue;
         // The user's own extra arguments win over the setting's argument for the same option.
-        if (tail.find(OptionKey(setting.arg)) != std::wstring::npos) continue;
+        if (tail.find(OptionKey(setting.arg)) != std::wstring::npos)
+            continue;
         args += L' ';
         args += ExpandPlaceholders(manifest, FillTemplate(setting.arg, value));
     }

@@ -7,7 +7,7 @@
 
 // One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
 class OwnedHandle {
-public:
+  public:
     OwnedHandle() = default;
     explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
     ~OwnedHandle() { Reset(); }
@@ -30,25 +30,27 @@ public:
         return handle;
     }
     void Reset() {
-        if (Valid()) CloseHandle(handle_);
+        if (Valid())
+            CloseHandle(handle_);
         handle_ = nullptr;
     }
 
-private:
+  private:
     HANDLE handle_ = nullptr;
 };
 
 // The handles opened for a child process: all are closed together once it has been created
 // (or has failed to be), the child keeping its inherited copies.
 class HandleList {
-public:
+  public:
     // Keeps `handle` for closing and gives it back, so opens read as one expression.
     HANDLE Add(HANDLE handle) {
-        if (handle && handle != INVALID_HANDLE_VALUE) handles_.emplace_back(handle);
+        if (handle && handle != INVALID_HANDLE_VALUE)
+            handles_.emplace_back(handle);
         return handle;
     }
     void CloseAll() { handles_.clear(); }
 
-private:
+  private:
     std::vector<OwnedHandle> handles_;
 };

@@ -19,11 +19,13 @@ constexpr std::uint32_t kConsoleSubsystem = 3;
 }  // namespace
 
 std::optional<std::uint32_t> PeHeaderOffset(std::span<const std::uint8_t> dos_header) {
-    if (dos_header.size() < kDosHeaderSize || Read16(dos_header, 0) != kMzSignature) return std::nullopt;
+    if (dos_header.size() < kDosHeaderSize || Read16(dos_header, 0) != kMzSignature)
+        return std::nullopt;
     return Read32(dos_header, kPeOffsetField);
 }
 
 bool IsConsoleSubsystem(std::span<const std::uint8_t> pe_header) {
-    if (pe_header.size() < kPeHeaderReadSize || Read32(pe_header, 0) != kPeSignature) return false;
+    if (pe_header.size() < kPeHeaderReadSize || Read32(pe_header, 0) != kPeSignature)
+        return false;
     return Read16(pe_header, kSubsystemField) == kConsoleSubsystem;
 }

@@ -4,17 +4,22 @@ std::wstring LaunchPreviewText(const LaunchPlan& plan, const EnvironmentMap& bas
     std::wstring changes;
     for (const auto& [name, value] : plan.environment) {
         const auto found = base.find(name);
-        if (found != base.end() && found->second == value) continue;
+        if (found != base.end() && found->second == value)
+            continue;
         changes += name + L"=" + value + L"  ";
     }
     for (const auto& entry : base) {
-        if (plan.environment.find(entry.first) == plan.environment.end()) changes += L"-" + entry.first + L"  ";
+        if (plan.environment.find(entry.first) == plan.environment.end())
+            changes += L"-" + entry.first + L"  ";
     }
 
     std::wstring text = plan.command_line;
-    if (!changes.empty()) text = changes + L"\r\n" + text;
-    if (!plan.stderr_path.empty()) text += L"\r\nstderr > " + plan.stderr_path;
-    if (!plan.stdout_path.empty()) text += L"\r\nstdout > " + plan.stdout_path;
+    if (!changes.empty())
+        text = changes + L"\r\n" + text;
+    if (!plan.stderr_path.empty())
+        text += L"\r\nstderr > " + plan.stderr_path;
+    if (!plan.stdout_path.empty())
+        text += L"\r\nstdout > " + plan.stdout_path;
     return text;
 }
 

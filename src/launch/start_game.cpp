@@ -8,7 +8,9 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool IsFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -17,7 +19,9 @@ bool IsFile(const std::wstring& path) {
 
 // Two log settings that differ only in letter case name one file here; opening it twice
 // would rotate the first handle's fresh file away to the ".prev" name.
-bool SameLogFile(const std::wstring& a, const std::wstring& b) { return ToLower(a) == ToLower(b); }
+bool SameLogFile(const std::wstring& a, const std::wstring& b) {
+    return ToLower(a) == ToLower(b);
+}
 
 HANDLE OpenShared(const wchar_t* name, SECURITY_ATTRIBUTES& inheritable) {
     return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
@@ -27,10 +31,11 @@ HANDLE OpenShared(const wchar_t* name, SECURITY_ATTRIBUTES& inheritable) {
 std::wstring SystemErrorText(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring result = length && text ? std::wstring(text, length) : std::wstring();
-    if (text) LocalFree(text);
+    if (text)
+        LocalFree(text);
     return result;
 }
 
@@ -39,7 +44,8 @@ std::wstring SystemErrorText(DWORD code) {
 struct ConsoleForGame {
     bool allocated = false;
     ~ConsoleForGame() {
-        if (allocated) FreeConsole();
+        if (allocated)
+            FreeConsole();
     }
 };
 
@@ -61,7 +67,8 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
         const std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, required.key));
         if (!Exists(path)) {
             error = L"Required file not found:\n" + path;
-            if (!required.value.empty()) error += L"\n\n" + required.value;
+            if (!required.value.empty())
+                error += L"\n\n" + required.value;
             return nullptr;
         }
     }
@@ -72,11 +79,13 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
     HandleList handles;
     HANDLE out = nullptr;
     HANDLE err = nullptr;
-    if (!plan.stdout_path.empty()) out = handles.Add(OpenLogForWriting(plan.stdout_path));
+    if (!plan.stdout_path.empty())
+        out = handles.Add(OpenLogForWriting(plan.stdout_path));
     // After a failed stdout open nothing will run, so the stderr log is left unrotated.
     if (!plan.stderr_path.empty() && out != INVALID_HANDLE_VALUE) {
-        err = SameLogFile(plan.stderr_path, plan.stdout_path) ? out
-                                                              : handles.Add(OpenLogForWriting(plan.stderr_path));
+        err = SameLogFile(plan.stderr_path, plan.stdout_path)
+                  ? out
+                  : handles.Add(OpenLogForWriting(plan.stderr_path));
     }
     if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
         error = L"Could not open the log file for writing (is the game still running?)";
@@ -92,7 +101,8 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
 
     if (console && manifest.user_values.show_console) {
         game_console.allocated = AllocConsole() != 0;
-        if (game_console.allocated) SetConsoleTitleW(manifest.title.c_str());
+        if (game_console.allocated)
+            SetConsoleTitleW(manifest.title.c_str());
         const HANDLE conout = handles.Add(OpenShared(L"CONOUT$", inheritable));
         const HANDLE conin = handles.Add(OpenShared(L"CONIN$", inheritable));
         startup.hStdInput = conin;
@@ -107,14 +117,15 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
         startup.hStdError = err ? err : null_device;
         startup.dwFlags = STARTF_USESTDHANDLES;
         inherit = TRUE;
-        if (console) flags |= CREATE_NO_WINDOW;
+        if (console)
+            flags |= CREATE_NO_WINDOW;
     }
     // Otherwise a windowed game without logs: no standard handles and nothing inherited.
 
     std::wstring command_line = plan.command_line;
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, inherit, flags,
-                                        environment.data(), plan.workdir.c_str(), &startup, &process);
+    const BOOL created = CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, inherit,
+                                        flags, environment.data(), plan.workdir.c_str(), &startup, &process);
     const DWORD last_error = GetLastError();
     handles.CloseAll();
 

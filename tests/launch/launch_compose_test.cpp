@@ -13,7 +13,8 @@ const std::wstring kExe = L"\"C:\\games\\lantern\\game.exe\"";
 
 std::optional<std::wstring> Lookup(const EnvironmentMap& environment, const std::wstring& name) {
     const auto found = environment.find(name);
-    if (found == environment.end()) return std::nullopt;
+    if (found == environment.end())
+        return std::nullopt;
     return found->second;
 }
 
@@ -36,7 +37,8 @@ TEST(EnvironmentMap, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     environment[L"A"] = L"";
     environment[L"_"] = L"";
     std::vector<std::wstring> order;
-    for (const auto& entry : environment) order.push_back(entry.first);
+    for (const auto& entry : environment)
+        order.push_back(entry.first);
     // Letters fold to lower case first, so "_" (0x5F) sorts before every letter.
     EXPECT_EQ(order, (std::vector<std::wstring>{L"_", L"A", L"b", L"Path"}));
 }
@@ -66,7 +68,8 @@ TEST(CurrentEnvironment, HoldsTheProcessVariablesUnderTheirOwnNames) {
 
 TEST(CurrentEnvironment, PerDriveEntriesKeepTheirLeadingEquals) {
     // cmd.exe keeps the current folder of each drive as "=X:=X:\folder".
-    if (!SetEnvironmentVariableW(L"=Q:", L"Q:\\games")) GTEST_SKIP() << "no per-drive variables here";
+    if (!SetEnvironmentVariableW(L"=Q:", L"Q:\\games"))
+        GTEST_SKIP() << "no per-drive variables here";
     const EnvironmentMap environment = CurrentEnvironment();
     SetEnvironmentVariableW(L"=Q:", nullptr);
     EXPECT_EQ(Lookup(environment, L"=Q:"), L"Q:\\games");
@@ -160,10 +163,11 @@ TEST(ComposeLaunch, EnvironmentPrecedenceRunsOwnManifestSettingsThenUser) {
     for (const wchar_t* name : {L"CORVANE_T_MAN", L"CORVANE_T_SET", L"CORVANE_T_LATER", L"CORVANE_T_USER"}) {
         manifest.env.push_back({name, L"manifest"});
     }
-    manifest.settings.push_back(TestSetting(L"first", SettingType::Text,
-                                            L"CORVANE_T_SET={value};CORVANE_T_LATER={value};CORVANE_T_USER={value}",
-                                            L"", L"first"));
-    manifest.settings.push_back(TestSetting(L"second", SettingType::Text, L"CORVANE_T_LATER", L"", L"second"));
+    manifest.settings.push_back(
+        TestSetting(L"first", SettingType::Text,
+                    L"CORVANE_T_SET={value};CORVANE_T_LATER={value};CORVANE_T_USER={value}", L"", L"first"));
+    manifest.settings.push_back(
+        TestSetting(L"second", SettingType::Text, L"CORVANE_T_LATER", L"", L"second"));
     manifest.user_values.extra_env = L"CORVANE_T_USER=user";
 
     const EnvironmentMap environment = ComposeLaunch(manifest, L"").environment;
@@ -206,8 +210,9 @@ TEST(ComposeLaunch, ManifestEnvironmentExpandsPlaceholdersAndVariables) {
 TEST(ComposeLaunch, AssignmentListsFillTemplatesAndRemoveOnEmptyValue) {
     ScopedVariable a(L"CORVANE_T_A", std::wstring(L"own"));
     ScopedVariable b(L"CORVANE_T_B", std::wstring(L"own"));
-    const std::wstring env = L" CORVANE_T_A = {value} ;CORVANE_T_B=fixed;junk;CORVANE_T_W={width};"
-                             L"CORVANE_T_H={height};CORVANE_T_DIR={root}\\{value}";
+    const std::wstring env =
+        L" CORVANE_T_A = {value} ;CORVANE_T_B=fixed;junk;CORVANE_T_W={width};"
+        L"CORVANE_T_H={height};CORVANE_T_DIR={root}\\{value}";
 
     Manifest manifest = TestManifest(kRoot);
     manifest.settings.push_back(TestSetting(L"list", SettingType::Choice, env, L"", L"7x9"));
@@ -221,7 +226,8 @@ TEST(ComposeLaunch, AssignmentListsFillTemplatesAndRemoveOnEmptyValue) {
 
     manifest.settings[0].value.clear();
     const EnvironmentMap removed = ComposeLaunch(manifest, L"").environment;
-    for (const wchar_t* name : {L"CORVANE_T_A", L"CORVANE_T_B", L"CORVANE_T_W", L"CORVANE_T_H", L"CORVANE_T_DIR"}) {
+    for (const wchar_t* name :
+         {L"CORVANE_T_A", L"CORVANE_T_B", L"CORVANE_T_W", L"CORVANE_T_H", L"CORVANE_T_DIR"}) {
         EXPECT_EQ(Lookup(removed, name), std::nullopt) << name;
     }
 }
@@ -247,7 +253,8 @@ TEST(ComposeLaunch, BoolSettingsPassTheirOnOrOffText) {
         Manifest manifest = TestManifest(kRoot);
         manifest.settings.push_back(TestSetting(L"vsync", SettingType::Bool, c.env, c.arg, c.value));
         const LaunchPlan plan = ComposeLaunch(manifest, L"");
-        EXPECT_EQ(Lookup(plan.environment, L"CORVANE_T_VSYNC"), c.variable) << c.env << c.arg << L"/" << c.value;
+        EXPECT_EQ(Lookup(plan.environment, L"CORVANE_T_VSYNC"), c.variable)
+            << c.env << c.arg << L"/" << c.value;
         EXPECT_EQ(plan.command_line, c.command_line) << c.env << c.arg << L"/" << c.value;
     }
 }
@@ -255,17 +262,19 @@ TEST(ComposeLaunch, BoolSettingsPassTheirOnOrOffText) {
 TEST(ComposeLaunch, SettingArgumentsFollowTheManifestArgumentsInSettingsOrder) {
     Manifest manifest = TestManifest(kRoot);
     manifest.args = L"--data \"{root}\\data\"";
-    manifest.settings.push_back(TestSetting(L"res", SettingType::Choice, L"", L"--res {width} {height}", L"1920x1080"));
+    manifest.settings.push_back(
+        TestSetting(L"res", SettingType::Choice, L"", L"--res {width} {height}", L"1920x1080"));
     manifest.settings.push_back(TestSetting(L"name", SettingType::Text, L"", L"--name={value}", L"Keeper"));
     manifest.settings.push_back(TestSetting(L"empty", SettingType::Text, L"", L"--never={value}", L""));
-    SettingDef hidden = TestSetting(L"notes", SettingType::Text, L"CORVANE_T_NOTES", L"--notes={value}", L"secret");
+    SettingDef hidden =
+        TestSetting(L"notes", SettingType::Text, L"CORVANE_T_NOTES", L"--notes={value}", L"secret");
     hidden.launch_none = true;
     manifest.settings.push_back(hidden);
     manifest.settings.push_back(TestSetting(L"dir", SettingType::Text, L"", L"--dir={value}", L"{root}\\x"));
 
     const LaunchPlan plan = ComposeLaunch(manifest, L"");
-    EXPECT_EQ(plan.command_line, kExe + L" --data \"" + kRoot + L"\\data\" --res 1920 1080 --name=Keeper --dir=" +
-                                     kRoot + L"\\x");
+    EXPECT_EQ(plan.command_line, kExe + L" --data \"" + kRoot +
+                                     L"\\data\" --res 1920 1080 --name=Keeper --dir=" + kRoot + L"\\x");
     EXPECT_EQ(Lookup(plan.environment, L"CORVANE_T_NOTES"), std::nullopt);
 }
 
@@ -280,8 +289,8 @@ TEST(ComposeLaunch, TheUsersExtraArgumentsSuppressTheSameOption) {
         {L"--scale=2", L"", kExe + L" --fullscreen --scale=2"},
         {L"", L"--scale=2", kExe + L" --fullscreen --scale=2"},
         {L"--fullscreen", L"--scale=1", kExe + L"  --fullscreen --scale=1"},
-        {L"--SCALE=2", L"", kExe + L" --scale=3 --fullscreen --SCALE=2"},      // case-sensitive
-        {L"--old--scale=2", L"", kExe + L" --fullscreen --old--scale=2"},      // plain substring search
+        {L"--SCALE=2", L"", kExe + L" --scale=3 --fullscreen --SCALE=2"},  // case-sensitive
+        {L"--old--scale=2", L"", kExe + L" --fullscreen --old--scale=2"},  // plain substring search
     };
     for (const Case& c : cases) {
         Manifest manifest = TestManifest(kRoot);
@@ -298,7 +307,8 @@ TEST(ComposeLaunch, UserExtraEnvironmentSetsRemovesAndIgnoresJunk) {
     ScopedVariable raw(L"CORVANE_T_SOURCE", std::wstring(L"expanded?"));
     Manifest manifest = TestManifest(kRoot);
     manifest.env.push_back({L"CORVANE_T_BAZ", L"manifest"});
-    manifest.user_values.extra_env = L" CORVANE_T_FOO = bar ;CORVANE_T_BAZ=;=x;junk;CORVANE_T_RAW=%CORVANE_T_SOURCE%{root}";
+    manifest.user_values.extra_env =
+        L" CORVANE_T_FOO = bar ;CORVANE_T_BAZ=;=x;junk;CORVANE_T_RAW=%CORVANE_T_SOURCE%{root}";
 
     const EnvironmentMap environment = ComposeLaunch(manifest, L"").environment;
     EXPECT_EQ(Lookup(environment, L"CORVANE_T_FOO"), L"bar");

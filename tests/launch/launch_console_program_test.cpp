@@ -62,8 +62,8 @@ TEST(IsConsoleProgram, IsFalseForJunkTruncatedAndMissingFiles) {
     text_bytes.resize(400, 'x');
 
     const std::vector<std::pair<const wchar_t*, std::vector<std::uint8_t>>> cases = {
-        {L"empty.exe", {}},          {L"wrong_mz.exe", wrong_mz}, {L"wrong_pe.exe", wrong_pe},
-        {L"far.exe", far_offset},    {L"cut_pe.exe", cut_pe},     {L"cut_dos.exe", cut_dos},
+        {L"empty.exe", {}},        {L"wrong_mz.exe", wrong_mz}, {L"wrong_pe.exe", wrong_pe},
+        {L"far.exe", far_offset},  {L"cut_pe.exe", cut_pe},     {L"cut_dos.exe", cut_dos},
         {L"text.exe", text_bytes},
     };
     for (const auto& [name, bytes] : cases) {

@@ -9,7 +9,8 @@
 
 GameFolder::GameFolder(GameBuild build) {
     folder_.MakeFolder(L"bin");
-    const std::wstring program = BuiltProgram(build == GameBuild::Console ? L"demo-game.exe" : L"demo-game-gui.exe");
+    const std::wstring program =
+        BuiltProgram(build == GameBuild::Console ? L"demo-game.exe" : L"demo-game-gui.exe");
     CopyFileW(program.c_str(), GamePath().c_str(), FALSE);
     manifest = TestManifest(folder_.path(), L"bin\\game.exe");
     manifest.args = L"--out \"{root}\\report.txt\"";
@@ -28,14 +29,16 @@ ScopedNoStandardHandles::ScopedNoStandardHandles() {
 }
 
 ScopedNoStandardHandles::~ScopedNoStandardHandles() {
-    for (int i = 0; i < 3; ++i) SetStdHandle(kStandardStreams[i], saved_[i]);
+    for (int i = 0; i < 3; ++i)
+        SetStdHandle(kStandardStreams[i], saved_[i]);
 }
 
 long WaitAndClose(HANDLE process) {
     long code = -1;
     if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
         DWORD exit_code = 0;
-        if (GetExitCodeProcess(process, &exit_code)) code = static_cast<long>(exit_code);
+        if (GetExitCodeProcess(process, &exit_code))
+            code = static_cast<long>(exit_code);
     }
     CloseHandle(process);
     return code;
@@ -48,16 +51,21 @@ long PlayToEnd(const Manifest& manifest, const std::wstring& passthrough, std::w
 
 std::wstring ReadTextFile(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in) return {};
+    if (!in)
+        return {};
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (bytes.empty())
+        return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
     return text;
 }
 
-bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 GameReport ParseReport(const std::wstring& text) {
     GameReport report;
@@ -65,13 +73,16 @@ GameReport ParseReport(const std::wstring& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
+        if (end == std::wstring::npos)
+            end = text.size();
         std::wstring line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
         start = end + 1;
         report.lines.push_back(line);
         const std::size_t eq = line.find(L'=');
-        if (eq == std::wstring::npos) continue;
+        if (eq == std::wstring::npos)
+            continue;
         if (line.rfind(L"env ", 0) == 0) {
             report.env.emplace(line.substr(4, eq - 4), line.substr(eq + 1));
         } else {
@@ -81,4 +92,6 @@ GameReport ParseReport(const std::wstring& text) {
     return report;
 }
 
-GameReport ReadReport(const std::wstring& path) { return ParseReport(ReadTextFile(path)); }
+GameReport ReadReport(const std::wstring& path) {
+    return ParseReport(ReadTextFile(path));
+}

@@ -22,9 +22,10 @@ TEST(LaunchPreviewText, WithoutChangesTheFirstLineIsTheCommandLine) {
 }
 
 TEST(LaunchPreviewText, ListsNewAndChangedVariablesThenRemovedOnes) {
-    const EnvironmentMap base{{L"KEEP", L"same"}, {L"Changed", L"old"}, {L"GONE", L"x"}, {L"ALSO_GONE", L"y"},
-                              {L"CASE", L"Value"}};
-    const EnvironmentMap planned{{L"KEEP", L"same"}, {L"CHANGED", L"new"}, {L"ADDED", L""}, {L"case", L"value"}};
+    const EnvironmentMap base{
+        {L"KEEP", L"same"}, {L"Changed", L"old"}, {L"GONE", L"x"}, {L"ALSO_GONE", L"y"}, {L"CASE", L"Value"}};
+    const EnvironmentMap planned{
+        {L"KEEP", L"same"}, {L"CHANGED", L"new"}, {L"ADDED", L""}, {L"case", L"value"}};
     // Plan order first (names case-insensitive, values exact), then the base's removed names.
     EXPECT_EQ(LaunchPreviewText(Plan(planned), base),
               L"ADDED=  case=value  CHANGED=new  -ALSO_GONE  -GONE  \r\n\"C:\\g\\game.exe\" --x");
@@ -47,7 +48,8 @@ TEST(LaunchPreviewText, LogLinesComeStderrFirst) {
         LaunchPlan plan = Plan({});
         plan.stdout_path = c.stdout_path;
         plan.stderr_path = c.stderr_path;
-        EXPECT_EQ(LaunchPreviewText(plan, {}), plan.command_line + c.tail) << c.stdout_path << L"|" << c.stderr_path;
+        EXPECT_EQ(LaunchPreviewText(plan, {}), plan.command_line + c.tail)
+            << c.stdout_path << L"|" << c.stderr_path;
     }
 }
 
@@ -57,7 +59,8 @@ TEST(LaunchPreviewText, ShowsWhatPlayWouldRunForTheCurrentValues) {
     Manifest manifest = TestManifest(kRoot);
     manifest.env.push_back({L"CORVANE_T_PREVIEW_SAME", L"as before"});
     manifest.env.push_back({L"CORVANE_T_PREVIEW_NEW", L"{root}"});
-    manifest.settings.push_back(TestSetting(L"vsync", SettingType::Bool, L"CORVANE_T_PREVIEW_VSYNC", L"", L""));
+    manifest.settings.push_back(
+        TestSetting(L"vsync", SettingType::Bool, L"CORVANE_T_PREVIEW_VSYNC", L"", L""));
     manifest.settings.push_back(TestSetting(L"scale", SettingType::Int, L"", L"--scale={value}", L"3"));
     manifest.user_values.extra_args = L"--scale=2";
     manifest.stdout_log = L"logs\\game.log";
@@ -65,8 +68,8 @@ TEST(LaunchPreviewText, ShowsWhatPlayWouldRunForTheCurrentValues) {
 
     EXPECT_EQ(LaunchPreviewText(manifest, L"-- \"a b\""),
               L"CORVANE_T_PREVIEW_NEW=" + kRoot + L"  -CORVANE_T_PREVIEW_VSYNC  \r\n\"" + kRoot +
-                  L"\\game.exe\"  --scale=2 -- \"a b\"\r\nstderr > " + kRoot + L"\\logs\\game.log\r\nstdout > " +
-                  kRoot + L"\\logs\\game.log");
+                  L"\\game.exe\"  --scale=2 -- \"a b\"\r\nstderr > " + kRoot +
+                  L"\\logs\\game.log\r\nstdout > " + kRoot + L"\\logs\\game.log");
 }
 
 }  // namespace

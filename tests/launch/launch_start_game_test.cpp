@@ -38,7 +38,8 @@ struct HeldGame {
 };
 
 std::wstring ToUpper(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(c));
     return text;
 }
 
@@ -60,7 +61,8 @@ TEST(StartGame, PassesTheComposedCommandLineEnvironmentAndFolder) {
     GameFolder game;
     game.folder().MakeFolder(L"run");
     game.manifest.workdir = L"run";
-    game.manifest.args += L" --exit 7 --env CORVANE_T_FROM_MANIFEST --env CORVANE_T_REMOVED --env Corvane_T_User";
+    game.manifest.args +=
+        L" --exit 7 --env CORVANE_T_FROM_MANIFEST --env CORVANE_T_REMOVED --env Corvane_T_User";
     game.manifest.env.push_back({L"CORVANE_T_FROM_MANIFEST", L"{root}\\data"});
     game.manifest.user_values.extra_env = L"CORVANE_T_REMOVED=;CORVANE_T_USER=typed by the user";
     const std::wstring passthrough = L"plain \"two words\" \"quote\\\"inside\"";
@@ -79,7 +81,8 @@ TEST(StartGame, PassesTheComposedCommandLineEnvironmentAndFolder) {
     EXPECT_EQ(report.Item(L"argv[13]"), L"quote\"inside");
     EXPECT_EQ(report.Item(L"cwd"), game.PathOf(L"run"));
     EXPECT_EQ(report.env.at(L"CORVANE_T_FROM_MANIFEST"), game.root() + L"\\data");
-    EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), L"env CORVANE_T_REMOVED unset"), report.lines.end());
+    EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), L"env CORVANE_T_REMOVED unset"),
+              report.lines.end());
     EXPECT_EQ(report.env.at(L"Corvane_T_User"), L"typed by the user");
 }
 
@@ -90,7 +93,8 @@ TEST(StartGame, RefusesAMissingExecutableOrAFolder) {
         manifest.exe = exe;
         std::wstring error;
         EXPECT_EQ(StartGame(manifest, L"", error), nullptr);
-        EXPECT_EQ(error, L"The game executable was not found:\n" + game.PathOf(exe) + L"\n\nBuild the project first.");
+        EXPECT_EQ(error, L"The game executable was not found:\n" + game.PathOf(exe) +
+                             L"\n\nBuild the project first.");
     }
     EXPECT_FALSE(FileExists(game.ReportPath()));
 }
@@ -196,7 +200,8 @@ TEST(StartGame, ReportsAProgramThatCannotBeCreated) {
     game.manifest.args = L"--flag";
     std::wstring error;
     EXPECT_EQ(StartGame(game.manifest, L"pass", error), nullptr);
-    const std::wstring head = L"Could not start\n\"" + game.PathOf(L"bin\\broken.exe") + L"\" --flag pass\n\n";
+    const std::wstring head =
+        L"Could not start\n\"" + game.PathOf(L"bin\\broken.exe") + L"\" --flag pass\n\n";
     ASSERT_EQ(error.substr(0, head.size()), head);
     EXPECT_GT(error.size(), head.size()) << "the system's reason follows the blank line";
 
@@ -221,7 +226,8 @@ TEST(PreviousLogName, InsertsPrevBeforeTheFileNamesExtension) {
         {L"game.log", L"game.prev.log"},
         {L"output", L"output.prev"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PreviousLogName(c.path), c.expected) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(PreviousLogName(c.path), c.expected) << c.path;
 }
 
 TEST(StartGame, KeepsThePreviousRunsLogUnderItsPrevName) {
@@ -286,8 +292,8 @@ TEST(StartGame, GivesTheGameTheStandardHandlesItsKindAndOptionsCallFor) {
     // windowed program, as the console must be its own): see the command-line tests.
     const Case cases[] = {
         {"console game, no console, no logs", GameBuild::Console, false, L"", L"", L"char", L"char", L"char"},
-        {"console game, no console, both logs", GameBuild::Console, false, L"out.log", L"err.log", L"char", L"file",
-         L"file"},
+        {"console game, no console, both logs", GameBuild::Console, false, L"out.log", L"err.log", L"char",
+         L"file", L"file"},
         {"windowed game, stdout log", GameBuild::Windowed, false, L"out.log", L"", L"char", L"file", L"char"},
         {"windowed game, stderr log, console option on", GameBuild::Windowed, true, L"", L"err.log", L"char",
          L"char", L"file"},

@@ -45,7 +45,8 @@ std::vector<std::uint8_t> MinimalPeImage(std::uint16_t subsystem, PeKind kind, s
     Put16(bytes, optional + 68, subsystem);
 
     const char name[] = ".text";
-    for (std::size_t i = 0; i + 1 < sizeof(name); ++i) bytes[section + i] = static_cast<std::uint8_t>(name[i]);
+    for (std::size_t i = 0; i + 1 < sizeof(name); ++i)
+        bytes[section + i] = static_cast<std::uint8_t>(name[i]);
     return bytes;
 }
 
