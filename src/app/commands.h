@@ -1,0 +1,22 @@
+#pragma once
+// The window's command, notification and worker-message handlers.
+
+#include <windows.h>
+
+#include <string>
+
+// WM_COMMAND; false means default processing.
+bool OnCommand(WPARAM wparam, LPARAM lparam);
+// WM_NOTIFY; false means default processing, else `result` is the answer.
+bool OnNotify(LPARAM lparam, LRESULT& result);
+// WM_CONTEXTMENU; false means default processing.
+bool OnContextMenu(HWND target, LPARAM position);
+
+void SaveCommand();
+void ResetCommand();
+void OpenLogCommand();
+void OpenFolderCommand();
+void CancelSetupCommand();
+
+void AppendSetupLog(const std::wstring& text);
+void OnSetupDone(bool success, const std::wstring& message);

@@ -1,0 +1,115 @@
+#include "app/launcher_page.h"
+
+#include "app/app_messages.h"
+#include "app/layout.h"
+#include "app/setting_controls.h"
+#include "app/unfinished.h"
+#include "app/window_state.h"
+#include "launch/preview.h"
+#include "launch/start_game.h"
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+#include "manifest/user_settings.h"
+
+#include <cwchar>
+
+namespace {
+
+std::wstring GameExecutable() {
+    const Manifest& m = TheManifest();
+    return ResolvePath(m.root, ExpandPlaceholders(m, m.exe));
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void RefreshStatusLine() {
+    WindowState& w = Window();
+    if (w.game_process)
+        return;
+    const Manifest& m = TheManifest();
+    const std::wstring exe = GameExecutable();
+    const bool built = IsFile(exe);
+    if (IsSetupNeeded(m))
+        SetStatus(L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
+    else if (!built)
+        SetStatus(L"Not built: " + exe);
+    else
+        SetStatus(L"Ready");
+    EnableWindow(w.show_console, !built || IsConsoleProgram(exe));
+}
+
+void RefreshLaunchPreview() {
+    WindowState& w = Window();
+    if (w.suppress_change || !w.preview)
+        return;
+    ReadControls();
+    SetWindowTextW(w.preview, LaunchPreviewText(TheManifest(), Passthrough()).c_str());
+}
+
+void StartGameFromWindow() {
+    WindowState& w = Window();
+    Manifest& m = TheManifest();
+    if (IsSetupNeeded(m)) {
+        ShowPage(0);
+        SetStatus(L"Set the game up first: choose your game copy and press Run setup.");
+        return;
+    }
+    ReadControls();
+    SaveUserSettings(m);
+
+    std::wstring error;
+    HANDLE process = StartGame(m, Passthrough(), error);
+    if (!process) {
+        MessageBoxW(w.window, error.c_str(), m.title.c_str(), MB_ICONERROR);
+        return;
+    }
+    if (m.user_values.close_on_launch) {
+        CloseHandle(process);
+        DestroyWindow(w.window);
+        return;
+    }
+    w.game_process = process;
+    EnableWindow(w.play, FALSE);
+    UpdateSaveButtons();
+    SetStatus(L"Running (pid " + std::to_wstring(GetProcessId(process)) + L")");
+    HANDLE watcher = CreateThread(nullptr, 0, GameExitWatcher, process, 0, nullptr);
+    if (watcher)
+        CloseHandle(watcher);
+}
+
+DWORD WINAPI GameExitWatcher(LPVOID process) {
+    HANDLE handle = static_cast<HANDLE>(process);
+    WaitForSingleObject(handle, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(handle, &code))
+        code = 0;
+    // The window may be gone (closed while the game ran); the post then simply fails.
+    PostMessageW(MainWindowForThreads(), WM_APP_GAME_EXITED, code, 0);
+    return 0;
+}
+
+std::wstring GameExitedText(DWORD exit_code) {
+    wchar_t text[96] = {};
+    swprintf(text, 96, L"Game exited with code %ld (0x%08lX)", static_cast<long>(static_cast<LONG>(exit_code)),
+             static_cast<unsigned long>(exit_code));
+    return text;
+}
+
+void OnGameExited(DWORD exit_code) {
+    WindowState& w = Window();
+    // A stale message (the game of an earlier window) finds no handle to close.
+    if (!w.game_process)
+        return;
+    CloseHandle(w.game_process);
+    w.game_process = nullptr;
+    EnableWindow(w.play, TRUE);
+    if (w.current_page == w.saves_page)
+        RefreshSavesList();
+    UpdateSaveButtons();
+    SetStatus(GameExitedText(exit_code));
+}

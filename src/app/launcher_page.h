@@ -1,0 +1,20 @@
+#pragma once
+// The Launcher page's behaviour: the status line, the launch preview, and Play with the
+// thread that watches the started game.
+
+#include <windows.h>
+
+#include <string>
+
+// Status line and console checkbox from the state of the build; skipped while a game runs.
+void RefreshStatusLine();
+// Rebuilds the launch preview from the values in the controls.
+void RefreshLaunchPreview();
+// The Play command.
+void StartGameFromWindow();
+// Thread procedure: waits for the game, then posts WM_APP_GAME_EXITED with its exit code.
+DWORD WINAPI GameExitWatcher(LPVOID process);
+// WM_APP_GAME_EXITED.
+void OnGameExited(DWORD exit_code);
+// "Game exited with code %ld (0x%08lX)".
+std::wstring GameExitedText(DWORD exit_code);

@@ -1,0 +1,16 @@
+#pragma once
+// Creating every control of the window once, and its fonts.
+
+#include <windows.h>
+
+#include <string>
+
+// Deletes the three fonts when they exist and creates them for the current DPI.
+void CreateFonts();
+// Normal font to every descendant, then the title, small and preview fonts; item height.
+void ApplyFonts();
+// Every page, the header and the bottom bar, in tab order.
+void BuildPages();
+
+// Note text of a setting row: the help, and for an int setting with a bound, its range.
+std::wstring SettingNoteText(const std::wstring& help, bool is_int, int min, int max);

@@ -1,0 +1,182 @@
+#include "app/setting_controls.h"
+
+#include "app/launcher_page.h"
+#include "app/window_state.h"
+#include "input/keys.h"
+#include "manifest/manifest.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool IsChecked(HWND box) {
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetChecked(HWND box, bool checked) {
+    SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// Optional sign, then decimal digits up to the first other character; saturates at 64 bits.
+std::int64_t ParseInt64(const std::wstring& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    constexpr std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
+        if (magnitude > (limit + 1 - digit) / 10) {
+            magnitude = limit + 1;  // saturated; the sign below picks the limit
+            continue;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (negative)
+        return magnitude > limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    return magnitude > limit ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+}
+
+}  // namespace
+
+std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::int32_t max, bool allow_empty,
+                              const std::wstring& default_value) {
+    const std::wstring trimmed = Trim(text);
+    if (trimmed.empty())
+        return allow_empty ? std::wstring() : default_value;
+    std::int64_t number = ParseInt64(trimmed);
+    if (number > max)
+        number = max;
+    else if (number < min)
+        number = min;
+    return std::to_wstring(number);
+}
+
+void ShowValue(SettingDef& s) {
+    if (!s.control_handle)
+        return;
+    switch (s.type) {
+    case SettingType::Bool:
+        SetChecked(s.control_handle, s.value == s.on);
+        break;
+    case SettingType::Choice: {
+        int found = -1;
+        for (std::size_t i = 0; i < s.choices.size(); ++i)
+            if (s.choices[i].value == s.value)
+                found = static_cast<int>(i);
+        if (found < 0) {
+            // A stored value the list does not know is shown as itself and kept.
+            s.choices.push_back({s.value, s.value.empty() ? std::wstring(L"(default)") : s.value});
+            SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.choices.back().label.c_str()));
+            found = static_cast<int>(s.choices.size()) - 1;
+        }
+        SendMessageW(s.control_handle, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        break;
+    }
+    case SettingType::Key:
+        SetWindowTextW(s.control_handle, DisplayKeys(s.value).c_str());
+        break;
+    default:
+        SetWindowTextW(s.control_handle, s.value.c_str());
+        break;
+    }
+}
+
+void ReadControl(SettingDef& s) {
+    if (!s.control_handle)
+        return;
+    switch (s.type) {
+    case SettingType::Bool:
+        s.value = IsChecked(s.control_handle) ? s.on : s.off;
+        break;
+    case SettingType::Choice: {
+        const LRESULT selection = SendMessageW(s.control_handle, CB_GETCURSEL, 0, 0);
+        if (selection >= 0 && static_cast<std::size_t>(selection) < s.choices.size())
+            s.value = s.choices[static_cast<std::size_t>(selection)].value;
+        break;
+    }
+    case SettingType::Int:
+        s.value = IntValueFromText(TextOf(s.control_handle), s.min, s.max, s.allow_empty, s.default_value);
+        break;
+    case SettingType::Text:
+        s.value = TextOf(s.control_handle);
+        break;
+    case SettingType::Key:
+        break;  // bindings change only through the binding editor
+    }
+}
+
+void RefillChoices(SettingDef& s) {
+    if (s.type != SettingType::Choice || !s.control_handle)
+        return;
+    SendMessageW(s.control_handle, CB_RESETCONTENT, 0, 0);
+    for (const ChoiceItem& item : s.choices)
+        SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
+}
+
+void LoadControls() {
+    WindowState& w = Window();
+    Manifest& m = TheManifest();
+    w.suppress_change = true;
+    ResolveAllFilters(m);
+    for (SettingDef& s : m.settings)
+        if (!s.filter.empty())
+            RefillChoices(s);
+    for (SettingDef& s : m.settings)
+        ShowValue(s);
+    SetWindowTextW(w.extra_args, m.user_values.extra_args.c_str());
+    SetWindowTextW(w.extra_env, m.user_values.extra_env.c_str());
+    SetChecked(w.show_console, m.user_values.show_console);
+    SetChecked(w.close_on_launch, m.user_values.close_on_launch);
+    w.suppress_change = false;
+}
+
+void ReadControls() {
+    WindowState& w = Window();
+    Manifest& m = TheManifest();
+    for (SettingDef& s : m.settings)
+        ReadControl(s);
+    m.user_values.extra_args = TextOf(w.extra_args);
+    m.user_values.extra_env = TextOf(w.extra_env);
+    m.user_values.show_console = IsChecked(w.show_console);
+    m.user_values.close_on_launch = IsChecked(w.close_on_launch);
+}
+
+bool OnSettingCommand(int id, int code) {
+    WindowState& w = Window();
+    Manifest& m = TheManifest();
+    const bool suppressed = w.suppress_change;
+    const int index = id - kIdSettingBase;
+    const bool is_setting = index >= 0 && static_cast<std::size_t>(index) < m.settings.size();
+
+    if (code == EN_CHANGE || code == BN_CLICKED) {
+        // The control changed itself; the preview below reads it back.
+    } else if (code == CBN_SELCHANGE) {
+        if (is_setting && !suppressed) {
+            SettingDef& changed = m.settings[static_cast<std::size_t>(index)];
+            ReadControl(changed);
+            w.suppress_change = true;
+            for (SettingDef& dependent : m.settings) {
+                if (dependent.filter != changed.name)
+                    continue;
+                ReadControl(dependent);
+                ResolveFilter(m, dependent);
+                RefillChoices(dependent);
+                ShowValue(dependent);
+            }
+        }
+    } else {
+        return false;
+    }
+    w.suppress_change = suppressed;
+    RefreshLaunchPreview();
+    return true;
+}

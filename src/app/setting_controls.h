@@ -1,0 +1,26 @@
+#pragma once
+// Moving values between the setting controls and the in-memory setting values and
+// launcher options.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+struct SettingDef;
+
+void ShowValue(SettingDef& setting);
+void ReadControl(SettingDef& setting);
+void RefillChoices(SettingDef& setting);
+void LoadControls();
+void ReadControls();
+
+// What an int box stores for the text typed into it: the number clamped into [min, max]
+// (no digits read as 0, beyond 64 bits saturating), or for a blank box the empty text when
+// allowed, else the default.
+std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::int32_t max, bool allow_empty,
+                              const std::wstring& default_value);
+
+// The setting-change rule of the window's commands for ids 105, 106 and 1000 and up.
+// Returns false when the notification is not one it acts on (default processing).
+bool OnSettingCommand(int id, int code);

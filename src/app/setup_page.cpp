@@ -1,0 +1,83 @@
+#include "app/setup_page.h"
+
+#include "app/app_messages.h"
+#include "app/layout.h"
+#include "app/window_state.h"
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+#include "manifest/user_settings.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const wchar_t* Mark(std::int32_t state) {
+    switch (static_cast<StepState>(state)) {
+    case StepState::Running: return L"\u25B6";
+    case StepState::Done: return L"\u2714";
+    case StepState::Skipped: return L"\u2013";
+    case StepState::Failed: return L"\u2716";
+    default: return L"\u25CB";
+    }
+}
+
+}  // namespace
+
+void RefreshStepList() {
+    WindowState& w = Window();
+    if (!w.step_list)
+        return;
+    std::wstring text;
+    for (std::size_t i = 0; i < w.step_names.size(); ++i) {
+        if (i > 0)
+            text += L"\r\n";
+        const std::int32_t state = i < w.step_states.size() ? w.step_states[i] : 0;
+        text += std::wstring(Mark(state)) + L"   " + w.step_names[i];
+        if (state == static_cast<std::int32_t>(StepState::Skipped))
+            text += L"  (skipped: already done)";
+    }
+    SetWindowTextW(w.step_list, text.c_str());
+}
+
+void RefreshGameCopyNote() {
+    WindowState& w = Window();
+    if (!w.game_copy_note)
+        return;
+    const Manifest& m = TheManifest();
+    const std::wstring folder = ResolvePath(m.root, ExpandPlaceholders(m, m.setup.game_dir));
+    const DWORD attributes = GetFileAttributesW((folder + L"\\" + m.setup.game_check).c_str());
+    const bool present = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::wstring note =
+        present ? L"The game files are already in " + m.setup.game_dir + L"\\. Leave the box empty to use them."
+                : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
+    SetWindowTextW(w.game_copy_note, note.c_str());
+}
+
+void RefreshRunSetupButton(bool mark_done) {
+    WindowState& w = Window();
+    if (!w.run_setup || w.setup.worker)
+        return;
+    const bool needed = IsSetupNeeded(TheManifest());
+    SetWindowTextW(w.run_setup, needed ? L"Run setup" : L"Set up again\u2026");
+    if (needed || !mark_done)
+        return;
+    w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Done));
+    RefreshStepList();
+    SetWindowTextW(w.setup_log, L"Setup is done: the game is built and ready to play.\r\n\r\n"
+                                L"Set up again only to rebuild it from scratch, for example after updating "
+                                L"the game's files or when the build is broken.");
+}
+
+void SetSetupRunning(bool running) {
+    WindowState& w = Window();
+    w.progress_shown = running;
+    SendMessageW(w.progress, PBM_SETPOS, 0, 0);
+    ShowWindow(w.progress, running && w.current_page == 0 ? SW_SHOW : SW_HIDE);
+    LayoutWindow();
+    EnableWindow(w.run_setup, !running);
+    EnableWindow(w.cancel_setup, running);
+    EnableWindow(w.play, !running && !w.game_process);
+    for (HWND control : {w.game_copy, w.disc_image, w.folder})
+        if (control)
+            EnableWindow(control, !running);
+}

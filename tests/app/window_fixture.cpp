@@ -1,0 +1,109 @@
+#include "window_fixture.h"
+
+#include "app/startup.h"
+#include "manifest/manifest.h"
+#include "manifest/settings.h"
+#include "manifest/user_settings.h"
+
+TestWindow::~TestWindow() {
+    Close();
+}
+
+bool TestWindow::Open(const std::wstring& manifest_path, const std::wstring& passthrough) {
+    AppState& app = App();
+    app.manifest = Manifest{};
+    if (!LoadManifest(manifest_path, app.manifest, error_))
+        return false;
+    LoadUserSettings(app.manifest);
+    ResolveAllFilters(app.manifest);
+    app.passthrough = passthrough;
+    app.window_title = WindowTitle(app.manifest.title);
+    app.instance = GetModuleHandleW(nullptr);
+    RegisterMainWindowClass(app.instance);
+    window_ = CreateMainWindow(app.instance);
+    if (!window_) {
+        error_ = L"no window";
+        return false;
+    }
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    Pump();
+    return true;
+}
+
+void TestWindow::Close() {
+    if (alive())
+        DestroyWindow(window_);
+    window_ = nullptr;
+    Pump();
+}
+
+HWND TestWindow::Child(int id) const {
+    return GetDlgItem(window_, id);
+}
+
+RECT TestWindow::Rect(HWND control) const {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+SIZE TestWindow::ClientSize() const {
+    RECT r{};
+    GetClientRect(window_, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+std::wstring TestWindow::Status() const {
+    // The status line is the first static after the navigation list's pages: found by order
+    // of creation, it is the control just before "Reset to defaults".
+    return TextOf(GetWindow(Child(102), GW_HWNDPREV));
+}
+
+void TestWindow::Command(int id, int code) {
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Child(id)));
+}
+
+void TestWindow::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        if (alive() && IsDialogMessageW(window_, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool TestWindow::PumpUntil(const std::function<bool()>& done, DWORD deadline_ms) {
+    const ULONGLONG end = GetTickCount64() + deadline_ms;
+    for (;;) {
+        Pump();
+        if (done())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool IsShown(HWND control) {
+    return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool IsChecked(HWND box) {
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::wstring StoredValue(const std::wstring& file, const std::wstring& section, const std::wstring& key) {
+    const std::wstring value = ReadIniString(file, section, key, kAbsentMarker);
+    return value == kAbsentMarker ? L"<absent>" : value;
+}

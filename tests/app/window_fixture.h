@@ -1,0 +1,51 @@
+#pragma once
+// A real main window in this process, for tests that drive it with messages.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "support/ini_fixture.h"
+
+// Loads the manifest as start-up does (manifest, user values, filters) into the process
+// state and creates the main window, shown without activation. Closes it when destroyed.
+class TestWindow {
+public:
+    TestWindow() = default;
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    // False (with the reason in `error`) when the manifest does not load or no window opens.
+    bool Open(const std::wstring& manifest_path, const std::wstring& passthrough = L"");
+    void Close();
+
+    HWND hwnd() const { return window_; }
+    bool alive() const { return window_ && IsWindow(window_); }
+    const std::wstring& error() const { return error_; }
+
+    HWND Child(int id) const;
+    // A control's rectangle in the main window's client coordinates.
+    RECT Rect(HWND control) const;
+    RECT Rect(int id) const { return Rect(Child(id)); }
+    SIZE ClientSize() const;
+    std::wstring Status() const;
+
+    // WM_COMMAND from a control, as the control itself would send it.
+    void Command(int id, int code = BN_CLICKED);
+    // Dispatches what is queued, through the dialog-message rules of the launcher's loop.
+    void Pump();
+    // Pumps until `done` holds; false when `deadline_ms` passes first (a failure, not a wait).
+    bool PumpUntil(const std::function<bool()>& done, DWORD deadline_ms = 20000);
+
+private:
+    HWND window_ = nullptr;
+    std::wstring error_;
+};
+
+std::wstring TextOf(HWND control);
+bool IsShown(HWND control);  // WS_VISIBLE of the control itself
+bool IsChecked(HWND box);
+// Reads a key of the user settings file, or "<absent>" when it is not there.
+std::wstring StoredValue(const std::wstring& file, const std::wstring& section, const std::wstring& key);
