@@ -16,8 +16,8 @@ std::wstring ReadIniString(const std::wstring& file, const std::wstring& section
                            const std::wstring& default_value);
 std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstring& section);
 std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file);
-// Values with a leading or trailing blank, or a leading double quote, are stored quoted so
-// that ReadIniString gives them back unchanged.
+// Values with a leading or trailing blank, or a leading double or single quote, are stored
+// quoted so that ReadIniString gives them back unchanged.
 void WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value);
 

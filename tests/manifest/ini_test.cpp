@@ -107,6 +107,7 @@ TEST(IniWrite, ValuesComeBackUnchanged) {
         {L"\"quoted\"", "k=\"\"quoted\"\""},
         {L"", "k="},
         {L"in \"middle\"", "k=in \"middle\""},
+        {L"'single'", "k=\"'single'\""},
     };
     IniTempFolder folder;
     for (const Case& c : cases) {
