@@ -1,3 +1,200 @@
+// The launcher's entry point: command line, manifest, one launcher per game title, then either
+// the game started at once (--play) or the main window.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "launch/preview.h"
+#include "launch/start_game.h"
+#include "manifest/manifest.h"
+#include "manifest/settings.h"
+#include "manifest/user_settings.h"
+
+namespace {
+
+constexpr wchar_t kNoManifestMessage[] =
+    L"No launcher.ini was found next to the launcher or in any parent folder.\n\n"
+    L"Pass one with --manifest <path>.";
+
+// Looked up at run time: the function only exists from Windows 10 version 1703 on.
+void DeclarePerMonitorDpiAware() {
+    using SetContextFunction = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32) {
+        return;
+    }
+    auto set_context = reinterpret_cast<SetContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    if (set_context) {
+        set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    }
+}
+
+std::vector<std::wstring> ProcessArguments() {
+    std::vector<std::wstring> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv) {
+        return args;
+    }
+    for (int i = 0; i < count; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+std::wstring LauncherFolder() {
+    wchar_t buffer[1040] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, 1040);
+    const std::wstring path(buffer, length < 1040 ? length : 1039);
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
+}
+
+// --check and --print-launch answer on standard output when the launcher was given one (a pipe
+// or a file, as under a script or Wine), else on the console it was started from.
+void PrintLine(const std::wstring& text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    bool usable = out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
+    if (!usable && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+        usable = out != INVALID_HANDLE_VALUE;
+    }
+    if (!usable) {
+        return;
+    }
+    const std::wstring line = text + L"\r\n";
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        return;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
+                            nullptr);
+        WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+}
+
+// Another launcher holds this title's mutex: bring its window forward. It may still be
+// building its window, so keep looking for about five seconds.
+void ActivateFirstLauncher(const std::wstring& window_title) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        HWND window = FindWindowW(L"Corvane", window_title.c_str());
+        if (window) {
+            if (IsIconic(window)) {
+                ShowWindow(window, SW_RESTORE);
+            }
+            SetForegroundWindow(GetLastActivePopup(window));
+            return;
+        }
+        Sleep(100);
+    }
+}
+
+void StartWindowServices() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
+    Gdiplus::GdiplusStartupInput gdiplus_input;
+    gdiplus_input.GdiplusVersion = 1;
+    gdiplus_input.DebugEventCallback = nullptr;
+    gdiplus_input.SuppressBackgroundThread = FALSE;
+    gdiplus_input.SuppressExternalCodecs = FALSE;
+    ULONG_PTR gdiplus_token = 0;
+    Gdiplus::GdiplusStartup(&gdiplus_token, &gdiplus_input, nullptr);
+
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES;
+    InitCommonControlsEx(&controls);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    DeclarePerMonitorDpiAware();
+
+    const CommandLine command_line = ParseCommandLine(ProcessArguments());
+    const bool console_only = command_line.check || command_line.print_launch;
+
+    std::wstring manifest_path = command_line.manifest_path;
+    if (manifest_path.empty()) {
+        manifest_path = FindManifest(LauncherFolder());
+        if (manifest_path.empty()) {
+            if (console_only) {
+                PrintLine(kNoManifestMessage);
+            } else {
+                ShowStartupError(kNoManifestMessage, L"Corvane");
+            }
+            return 1;
+        }
+    }
+
+    AppState& app = App();
+    app.instance = instance;
+    app.passthrough = command_line.passthrough;
+    std::wstring error;
+    if (!LoadManifest(manifest_path, app.manifest, error)) {
+        if (console_only) {
+            PrintLine(error);
+        } else {
+            ShowStartupError(error, L"Corvane");
+        }
+        return 1;
+    }
+    app.window_title = WindowTitle(app.manifest.title);
+
+    if (console_only) {
+        // Reports only: no single-instance rule, no window, nothing written.
+        LoadUserSettings(app.manifest);
+        ResolveAllFilters(app.manifest);
+        PrintLine(command_line.check ? std::wstring(L"OK") : LaunchPreviewText(app.manifest, app.passthrough));
+        return 0;
+    }
+
+    // Held, never closed, until the process exits.
+    HANDLE instance_mutex = CreateMutexW(nullptr, FALSE, MutexName(app.manifest.title).c_str());
+    if (instance_mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        ActivateFirstLauncher(app.window_title);
+        return 0;
+    }
+
+    LoadUserSettings(app.manifest);
+    ResolveAllFilters(app.manifest);
+
+    if (command_line.play && !IsSetupNeeded(app.manifest)) {
+        HANDLE game = StartGame(app.manifest, app.passthrough, error);
+        if (!game) {
+            ShowStartupError(error, app.manifest.title);
+            return 1;
+        }
+        CloseHandle(game);
+        return 0;
+    }
+
+    StartWindowServices();
+    RegisterMainWindowClass(instance);
+    HWND window = CreateMainWindow(instance);
+    if (!window) {
+        return 1;
+    }
+    ShowWindow(window, show_command);
+    if (HWND play = PlayButton()) {
+        SetFocus(play);
+    }
+    return RunMessageLoop(window);
+}

@@ -37,6 +37,9 @@ std::wstring MutexName(const std::wstring& title);
 // first one's window by it.
 std::wstring WindowTitle(const std::wstring& title);
 
+// The start-up error box: OK only, the error icon. Returns when the user has dismissed it.
+void ShowStartupError(const std::wstring& text, const std::wstring& caption);
+
 // Process-wide state that start-up hands to the window: the window procedure reads it, and
 // GUI tests fill it before creating a window.
 struct AppState {
