@@ -4,21 +4,8 @@
 
 #include "app/startup.h"
 #include "launch/handles.h"
+#include "launch_game_fixture.h"
 #include "support/test_paths.h"
-
-namespace {
-
-std::wstring FromUtf8(const std::string& bytes) {
-    if (bytes.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
-}
-
-}  // namespace
 
 LauncherRun RunLauncher(const std::vector<std::wstring>& arguments, LauncherOutput output) {
     LauncherRun run;

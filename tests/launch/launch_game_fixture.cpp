@@ -49,11 +49,7 @@ long PlayToEnd(const Manifest& manifest, const std::wstring& passthrough, std::w
     return process ? WaitAndClose(process) : -2;
 }
 
-std::wstring ReadTextFile(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in)
-        return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::wstring FromUtf8(const std::string& bytes) {
     if (bytes.empty())
         return {};
     const int size =
@@ -61,6 +57,13 @@ std::wstring ReadTextFile(const std::wstring& path) {
     std::wstring text(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
     return text;
+}
+
+std::wstring ReadTextFile(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    if (!in)
+        return {};
+    return FromUtf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 bool FileExists(const std::wstring& path) {

@@ -66,6 +66,7 @@ long WaitAndClose(HANDLE process);
 // StartGame, then WaitAndClose: the game's exit code, or -2 with `error` set when it was refused.
 long PlayToEnd(const Manifest& manifest, const std::wstring& passthrough, std::wstring& error);
 
+std::wstring FromUtf8(const std::string& bytes);
 // UTF-8 file contents as UTF-16; empty when the file cannot be read.
 std::wstring ReadTextFile(const std::wstring& path);
 bool FileExists(const std::wstring& path);
