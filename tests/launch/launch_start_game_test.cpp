@@ -45,8 +45,10 @@ std::wstring ToUpper(std::wstring text) {
 
 HANDLE StartByHand(const std::wstring& exe, const std::wstring& arguments) {
     std::wstring command_line = L"\"" + exe + L"\" " + arguments;
+    // Null standard handles keep the game's report out of the test's own output.
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                         nullptr, &startup, &process)) {
