@@ -49,29 +49,73 @@ struct ConsoleForGame {
     }
 };
 
-}  // namespace
-
-HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std::wstring& error) {
-    const LaunchPlan plan = ComposeLaunch(manifest, passthrough);
-
-    if (!IsFile(plan.exe)) {
-        error = L"The game executable was not found:\n" + plan.exe + L"\n\nBuild the project first.";
-        return nullptr;
-    }
+// Why the game must not start now, or empty text: a missing executable, a running copy of
+// it, or a missing required file.
+std::wstring RefusalFor(const Manifest& manifest, const LaunchPlan& plan) {
+    if (!IsFile(plan.exe))
+        return L"The game executable was not found:\n" + plan.exe + L"\n\nBuild the project first.";
     if (const DWORD pid = FindRunningInstance(plan.exe)) {
-        error = manifest.title + L" is already running (pid " + std::to_wstring(pid) +
-                L").\n\nClose it before starting it again.";
-        return nullptr;
+        return manifest.title + L" is already running (pid " + std::to_wstring(pid) +
+               L").\n\nClose it before starting it again.";
     }
     for (const IniEntry& required : manifest.require) {
         const std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, required.key));
         if (!Exists(path)) {
-            error = L"Required file not found:\n" + path;
+            std::wstring refusal = L"Required file not found:\n" + path;
             if (!required.value.empty())
-                error += L"\n\n" + required.value;
-            return nullptr;
+                refusal += L"\n\n" + required.value;
+            return refusal;
         }
     }
+    return {};
+}
+
+struct ChildStdio {
+    STARTUPINFOW startup{};
+    BOOL inherit = FALSE;
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+};
+
+// Where the game's standard handles go: a console of its own for a console game when the user
+// wants one, else the logs and the null device. A windowed game without logs gets nothing.
+// Every handle opened here goes into `handles`.
+ChildStdio ChooseStandardHandles(const Manifest& manifest, bool console, HANDLE out, HANDLE err,
+                                 HandleList& handles, ConsoleForGame& game_console) {
+    ChildStdio stdio;
+    stdio.startup.cb = sizeof(stdio.startup);
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+    if (console && manifest.user_values.show_console) {
+        game_console.allocated = AllocConsole() != 0;
+        if (game_console.allocated)
+            SetConsoleTitleW(manifest.title.c_str());
+        const HANDLE conout = handles.Add(OpenShared(L"CONOUT$", inheritable));
+        const HANDLE conin = handles.Add(OpenShared(L"CONIN$", inheritable));
+        stdio.startup.hStdInput = conin;
+        stdio.startup.hStdOutput = out ? out : conout;
+        stdio.startup.hStdError = err ? err : conout;
+    } else if (console || out || err) {
+        const HANDLE null_device = handles.Add(OpenShared(L"NUL", inheritable));
+        stdio.startup.hStdInput = null_device;
+        stdio.startup.hStdOutput = out ? out : null_device;
+        stdio.startup.hStdError = err ? err : null_device;
+        if (console)
+            stdio.flags |= CREATE_NO_WINDOW;
+    } else {
+        return stdio;
+    }
+    stdio.startup.dwFlags = STARTF_USESTDHANDLES;
+    stdio.inherit = TRUE;
+    return stdio;
+}
+
+}  // namespace
+
+HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std::wstring& error) {
+    const LaunchPlan plan = ComposeLaunch(manifest, passthrough);
+    error = RefusalFor(manifest, plan);
+    if (!error.empty())
+        return nullptr;
 
     std::wstring environment = EnvironmentBlock(plan.environment);
     const bool console = IsConsoleProgram(plan.exe);
@@ -92,40 +136,13 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
         return nullptr;
     }
 
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    BOOL inherit = FALSE;
     ConsoleForGame game_console;
-
-    if (console && manifest.user_values.show_console) {
-        game_console.allocated = AllocConsole() != 0;
-        if (game_console.allocated)
-            SetConsoleTitleW(manifest.title.c_str());
-        const HANDLE conout = handles.Add(OpenShared(L"CONOUT$", inheritable));
-        const HANDLE conin = handles.Add(OpenShared(L"CONIN$", inheritable));
-        startup.hStdInput = conin;
-        startup.hStdOutput = out ? out : conout;
-        startup.hStdError = err ? err : conout;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        inherit = TRUE;
-    } else if (console || out || err) {
-        const HANDLE null_device = handles.Add(OpenShared(L"NUL", inheritable));
-        startup.hStdInput = null_device;
-        startup.hStdOutput = out ? out : null_device;
-        startup.hStdError = err ? err : null_device;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        inherit = TRUE;
-        if (console)
-            flags |= CREATE_NO_WINDOW;
-    }
-    // Otherwise a windowed game without logs: no standard handles and nothing inherited.
-
+    ChildStdio stdio = ChooseStandardHandles(manifest, console, out, err, handles, game_console);
     std::wstring command_line = plan.command_line;
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, inherit,
-                                        flags, environment.data(), plan.workdir.c_str(), &startup, &process);
+    const BOOL created =
+        CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, stdio.inherit, stdio.flags,
+                       environment.data(), plan.workdir.c_str(), &stdio.startup, &process);
     const DWORD last_error = GetLastError();
     handles.CloseAll();
 
