@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <iterator>
+
 #include "launch/handles.h"
 #include "launch/start_game.h"
 #include "manifest/ini.h"
