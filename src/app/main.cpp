@@ -3,12 +3,19 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <gdiplus.h>
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+// Some GDI+ headers use unqualified min and max, which NOMINMAX takes away.
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
 
 #include "app/main_window.h"
 #include "app/startup.h"

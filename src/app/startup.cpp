@@ -116,37 +116,56 @@ AppState& App() {
     return state;
 }
 
+WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe) {
+    WindowIcons icons;
+    if (!game_exe.empty()) {
+        const UINT extracted = ExtractIconExW(game_exe.c_str(), 0, &icons.large, &icons.small, 1);
+        // Wine leaves stray values in both outputs when it extracts nothing (0, or UINT_MAX for
+        // a missing file); only a positive count means they are icons.
+        if (extracted == 0 || extracted == UINT_MAX) {
+            icons = WindowIcons();
+        }
+    }
+    if (!icons.large) {
+        if (icons.small) {
+            DestroyIcon(icons.small);
+            icons.small = nullptr;
+        }
+        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_LARGE, &icons.large);
+        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_SMALL, &icons.small);
+        if (!icons.large) {
+            icons.large = LoadIconW(nullptr, IDI_APPLICATION);
+        }
+    }
+    if (!icons.small) {
+        icons.small = icons.large;
+    }
+    return icons;
+}
+
+POINT CentredPosition(const RECT& window, const RECT& work_area) {
+    const LONG width = window.right - window.left;
+    const LONG height = window.bottom - window.top;
+    return POINT{work_area.left + (work_area.right - work_area.left - width) / 2,
+                 work_area.top + (work_area.bottom - work_area.top - height) / 2};
+}
+
 void RegisterMainWindowClass(HINSTANCE instance) {
     const Manifest& manifest = App().manifest;
-    const std::wstring exe = ResolvePath(manifest.root, ExpandPlaceholders(manifest, manifest.exe));
-
-    HICON large = nullptr;
-    HICON small = nullptr;
-    if (!exe.empty()) {
-        ExtractIconExW(exe.c_str(), 0, &large, &small, 1);
-    }
-    if (!large) {
-        if (small) {
-            DestroyIcon(small);
-            small = nullptr;
-        }
-        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_LARGE, &large);
-        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_SMALL, &small);
-        if (!large) {
-            large = LoadIconW(nullptr, IDI_APPLICATION);
-        }
-    }
+    // The same executable that Play starts.
+    const WindowIcons icons =
+        LoadWindowIcons(instance, ResolvePath(manifest.root, ExpandPlaceholders(manifest, manifest.exe)));
 
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof(window_class);
     window_class.style = 0;
     window_class.lpfnWndProc = MainWindowProc;
     window_class.hInstance = instance;
-    window_class.hIcon = large;
+    window_class.hIcon = icons.large;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     window_class.lpszClassName = L"Corvane";
-    window_class.hIconSm = small ? small : large;
+    window_class.hIconSm = icons.small;
     RegisterClassExW(&window_class);
 }
 
@@ -162,12 +181,8 @@ HWND CreateMainWindow(HINSTANCE instance) {
     monitor.cbSize = sizeof(monitor);
     if (GetWindowRect(window, &bounds) &&
         GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        const int width = bounds.right - bounds.left;
-        const int height = bounds.bottom - bounds.top;
-        const int left = work.left + (work.right - work.left - width) / 2;
-        const int top = work.top + (work.bottom - work.top - height) / 2;
-        SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        const POINT corner = CentredPosition(bounds, monitor.rcWork);
+        SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     }
     return window;
 }

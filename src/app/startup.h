@@ -50,6 +50,19 @@ struct AppState {
 };
 AppState& App();
 
+// The window class's icons: index 0 of the game executable (large and small), else the
+// launcher's own icon (resource id 1 of `instance`) at the system's large and small metrics,
+// else the system's application icon. `small` is never null when `large` is not.
+struct WindowIcons {
+    HICON large = nullptr;
+    HICON small = nullptr;
+};
+WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe);
+
+// Top-left corner that centres a window of the given outer rectangle on a work area; each
+// half is a signed division rounding toward zero.
+POINT CentredPosition(const RECT& window, const RECT& work_area);
+
 // Registers the "Corvane" window class, with the game executable's icons when it has any,
 // else the launcher's own (resource id 1), else the system's application icon.
 void RegisterMainWindowClass(HINSTANCE instance);
