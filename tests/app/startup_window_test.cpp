@@ -95,6 +95,48 @@ TEST(WindowPlacement, CentredOnTheWorkArea) {
 }
 
 
+TEST(MainWindowCreation, ClassStylesCaptionAndCentring) {
+    IniTempFolder folder;
+    const std::wstring manifest =
+        folder.Write(L"launcher.ini", "[game]\ntitle=Startup creation\\probe\nexe=bin\\game.exe\n");
+    TestWindow window;
+    ASSERT_TRUE(window.Open(manifest)) << testing::PrintToString(window.error());
+
+    WNDCLASSEXW window_class = {};
+    window_class.cbSize = sizeof(window_class);
+    ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"Corvane", &window_class));
+    EXPECT_EQ(window_class.style, 0u);
+    EXPECT_EQ(window_class.lpfnWndProc, MainWindowProc);
+    EXPECT_EQ(window_class.cbClsExtra, 0);
+    EXPECT_EQ(window_class.cbWndExtra, 0);
+    EXPECT_EQ(window_class.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(window_class.hbrBackground, GetSysColorBrush(COLOR_WINDOW));
+    EXPECT_EQ(window_class.lpszMenuName, nullptr);
+    EXPECT_NE(window_class.hIcon, nullptr);
+    EXPECT_NE(window_class.hIconSm, nullptr);
+
+    wchar_t caption[256] = {};
+    GetWindowTextW(window.hwnd(), caption, 256);
+    EXPECT_STREQ(caption, L"Startup creation\\probe \u2013 Corvane");
+    EXPECT_EQ(FindWindowW(L"Corvane", caption), window.hwnd());
+
+    const LONG_PTR style = GetWindowLongPtrW(window.hwnd(), GWL_STYLE);
+    const LONG_PTR wanted = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    EXPECT_EQ(style & wanted, wanted);
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+    EXPECT_EQ(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), 0);
+    EXPECT_EQ(GetParent(window.hwnd()), nullptr);
+
+    RECT bounds = {};
+    ASSERT_TRUE(GetWindowRect(window.hwnd(), &bounds));
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const POINT corner = CentredPosition(bounds, monitor.rcWork);
+    EXPECT_EQ(bounds.left, corner.x);
+    EXPECT_EQ(bounds.top, corner.y);
+}
+
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
 }
