@@ -1,0 +1,51 @@
+# Checks that the built launcher stands on its own on a clean Windows: a 64-bit GUI program that
+# imports only system DLLs and carries its application manifest.
+#   cmake -DEXE=<corvane.exe> -DOBJDUMP=<objdump> -P check-exe.cmake
+execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump could not read ${EXE}")
+endif()
+
+set(problems)
+if(NOT headers MATCHES "file format pei-x86-64")
+    list(APPEND problems "not a 64-bit Windows program")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+0+2[ \t]")
+    list(APPEND problems "not of the GUI subsystem")
+endif()
+
+set(system_dlls
+    kernel32 user32 gdi32 comctl32 uxtheme gdiplus windowscodecs ole32 oleaut32 shell32 shlwapi
+    bcrypt msimg32 dwmapi advapi32 comdlg32 version psapi ntdll msvcrt ucrtbase)
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+foreach(line IN LISTS imports)
+    string(REGEX REPLACE "DLL Name: " "" dll "${line}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" name)
+    string(REGEX REPLACE "\\.dll$" "" name "${name}")
+    list(FIND system_dlls "${name}" known)
+    if(known EQUAL -1 AND NOT name MATCHES "^api-ms-win-")
+        list(APPEND problems "imports ${dll}, which a clean Windows does not have")
+    endif()
+endforeach()
+
+# The manifest is UTF-8 text inside the resources.
+file(STRINGS "${EXE}" manifest_lines REGEX "assemblyIdentity|requestedExecutionLevel|dpiAwareness|activeCodePage")
+string(JOIN "\n" manifest "${manifest_lines}")
+foreach(needed
+        "name=\"corvane\" version=\"1.0.0.0\""
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""
+        "level=\"asInvoker\""
+        "PerMonitorV2"
+        ">UTF-8<")
+    string(FIND "${manifest}" "${needed}" at)
+    if(at EQUAL -1)
+        list(APPEND problems "the application manifest lacks ${needed}")
+    endif()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "${EXE}:\n  ${text}")
+endif()
+message(STATUS "${EXE}: 64-bit GUI program, system DLLs only, application manifest present")
