@@ -133,6 +133,13 @@ TEST(LauncherReports, CheckPrintsOkOrTheErrorWithoutAWindow) {
         EXPECT_EQ(launcher.Output(), c.output);
     }
     EXPECT_FALSE(scratch.Exists(L"good\\game-out.log"));
+
+    // A relative --manifest path is taken from the launcher's current folder.
+    LauncherProcess relative;
+    ASSERT_TRUE(relative.Start({L"--check", L"--manifest", L"good\\launcher.ini"}, true, L"", scratch.Path()));
+    ASSERT_TRUE(relative.WaitForExit());
+    EXPECT_EQ(relative.ExitCode(), 0u);
+    EXPECT_EQ(relative.Output(), L"OK\r\n");
 }
 
 TEST(LauncherReports, PrintLaunchShowsWhatPlayWouldRun) {

@@ -53,7 +53,7 @@ LauncherProcess::~LauncherProcess() {
 }
 
 bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_output,
-                            const std::wstring& program) {
+                            const std::wstring& program, const std::wstring& folder) {
     const std::wstring exe = program.empty() ? BuiltProgram(L"corvane.exe") : program;
     std::wstring command_line = QuoteArgument(exe);
     for (const std::wstring& arg : args) {
@@ -77,7 +77,7 @@ bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_
     }
     PROCESS_INFORMATION info = {};
     const BOOL started = CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, capture_output, 0,
-                                        nullptr, nullptr, &startup, &info);
+                                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     if (output_write) {
         CloseHandle(output_write);
     }

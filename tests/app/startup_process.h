@@ -35,8 +35,9 @@ public:
 
     // Starts `program` (default: the built corvane.exe) with `args`. With capture_output, its
     // standard output goes to a pipe that Output() reads once the process has ended.
+    // `folder` is its current folder (default: this process's).
     bool Start(const std::vector<std::wstring>& args, bool capture_output = false,
-               const std::wstring& program = L"");
+               const std::wstring& program = L"", const std::wstring& folder = L"");
 
     // Waits for the process to end (at most `limit_ms`, a guard against a hung launcher).
     bool WaitForExit(DWORD limit_ms = 30000);
