@@ -73,8 +73,8 @@ void PrintLine(const std::wstring& text) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     bool usable = out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
     if (!usable && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
+        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
         usable = out != INVALID_HANDLE_VALUE;
     }
     if (!usable) {
@@ -91,8 +91,8 @@ void PrintLine(const std::wstring& text) {
                                          nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
-                            nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size,
+                            nullptr, nullptr);
         WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
 }
@@ -169,7 +169,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         // Reports only: no single-instance rule, no window, nothing written.
         LoadUserSettings(app.manifest);
         ResolveAllFilters(app.manifest);
-        PrintLine(command_line.check ? std::wstring(L"OK") : LaunchPreviewText(app.manifest, app.passthrough));
+        PrintLine(command_line.check ? std::wstring(L"OK")
+                                     : LaunchPreviewText(app.manifest, app.passthrough));
         return 0;
     }
 

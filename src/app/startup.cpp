@@ -105,7 +105,9 @@ std::wstring MutexName(const std::wstring& title) {
     return name;
 }
 
-std::wstring WindowTitle(const std::wstring& title) { return title + L" \u2013 Corvane"; }
+std::wstring WindowTitle(const std::wstring& title) {
+    return title + L" \u2013 Corvane";
+}
 
 void ShowStartupError(const std::wstring& text, const std::wstring& caption) {
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);

@@ -52,7 +52,11 @@ const WalkCase kWalkCases[] = {
     {"Nothing", {}, L"", false, L""},
     {"ManifestAloneIsIgnored", {L"--manifest"}, L"", false, L""},
     {"ManifestTakesNextWhateverItIs", {L"--manifest", L"--play"}, L"--play", false, L""},
-    {"ManifestPath", {L"--manifest", L"D:\\My Games\\launcher.ini"}, L"D:\\My Games\\launcher.ini", false, L""},
+    {"ManifestPath",
+     {L"--manifest", L"D:\\My Games\\launcher.ini"},
+     L"D:\\My Games\\launcher.ini",
+     false,
+     L""},
     {"PlayAfterDashDashGoesToGame", {L"--", L"--play"}, L"", false, L"--play"},
     {"PlayThenFourArguments",
      {L"--play", L"--", L"a", L"b c", L"", L"d\"e"},
@@ -63,7 +67,10 @@ const WalkCase kWalkCases[] = {
     {"ManifestWithEqualsIsOneUnknownArgument", {L"--manifest=path.ini"}, L"", false, L""},
     {"UnknownArgumentsIgnored", {L"-play", L"/play", L"play", L"--play"}, L"", true, L""},
     {"ManifestTwiceLastWins", {L"--manifest", L"a.ini", L"--manifest", L"b.ini"}, L"b.ini", false, L""},
-    {"OptionsBeforeDashDashOnly", {L"--manifest", L"m.ini", L"--", L"--manifest", L"x"}, L"m.ini", false,
+    {"OptionsBeforeDashDashOnly",
+     {L"--manifest", L"m.ini", L"--", L"--manifest", L"x"},
+     L"m.ini",
+     false,
      L"--manifest x"},
     {"BackslashesWithoutQuotesStay", {L"--", L"C:\\dir\\", L"a\\\\b"}, L"", false, L"C:\\dir\\ a\\\\b"},
     {"SpaceAndTrailingBackslash", {L"--", L"C:\\My Dir\\"}, L"", false, L"\"C:\\My Dir\\\\\""},
@@ -74,7 +81,9 @@ const WalkCase kWalkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Startup, CommandLineWalk, testing::ValuesIn(kWalkCases),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CommandLineWalk, ReportOptions) {
     const CommandLine check = ParseCommandLine({L"corvane.exe", L"--check"});
@@ -99,10 +108,23 @@ TEST(CommandLineWalk, ProgramNameIsNeverAnOption) {
 // The game must receive every argument exactly as the launcher did.
 TEST(QuoteArgument, SurvivesCommandLineToArgvW) {
     const std::vector<std::wstring> arguments = {
-        L"plain",        L"",           L" ",           L"two words",     L"tab\there",
-        L"q\"uote",      L"\"",         L"\"\"",        L"end\\",         L"space end\\ \\",
-        L"C:\\My Dir\\", L"a\\\\\"b",   L"\\\\server\\share",
-        L"back\\\\",     L"\\\"",       L"mixed \\\"x\\\\\" y\\", L"\u00e9t\u00e9 \u2013 ok",
+        L"plain",
+        L"",
+        L" ",
+        L"two words",
+        L"tab\there",
+        L"q\"uote",
+        L"\"",
+        L"\"\"",
+        L"end\\",
+        L"space end\\ \\",
+        L"C:\\My Dir\\",
+        L"a\\\\\"b",
+        L"\\\\server\\share",
+        L"back\\\\",
+        L"\\\"",
+        L"mixed \\\"x\\\\\" y\\",
+        L"\u00e9t\u00e9 \u2013 ok",
     };
     for (const std::wstring& arg : arguments) {
         SCOPED_TRACE(testing::Message() << "argument [" << testing::PrintToString(arg) << "]");

@@ -83,7 +83,8 @@ public:
         const std::wstring temp = fs::temp_directory_path().wstring();
         drive_ = temp.substr(0, 2);
         path_ = drive_ + L"\\launcher.ini";
-        if (temp.size() < 3 || temp[1] != L':' || GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (temp.size() < 3 || temp[1] != L':' ||
+            GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
             return;
         }
         HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);

@@ -24,7 +24,8 @@ constexpr wchar_t kNoManifestMessage[] =
 // A title no other test or launcher on this machine uses.
 std::wstring UniqueTitle(const std::wstring& what) {
     static int next = 0;
-    return L"Startup " + what + L" " + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(next++);
+    return L"Startup " + what + L" " + std::to_wstring(GetCurrentProcessId()) + L"." +
+           std::to_wstring(next++);
 }
 
 // A manifest whose game is the demo game; its stdout log appears only if the game is started.
@@ -78,7 +79,8 @@ TEST(LauncherErrors, FoundNextToTheLauncher) {
 TEST(LauncherErrors, ManifestThatCannotBeLoaded) {
     StartupScratch scratch;
     scratch.Write(L"no-exe\\launcher.ini", L"[game]\r\ntitle=" + UniqueTitle(L"no exe") + L"\r\n");
-    scratch.Write(L"bad-keys\\launcher.ini", GameManifest(UniqueTitle(L"keys"), L"[keys]\r\nnames=qwerty\r\n"));
+    scratch.Write(L"bad-keys\\launcher.ini",
+                  GameManifest(UniqueTitle(L"keys"), L"[keys]\r\nnames=qwerty\r\n"));
     const std::wstring cases[] = {
         scratch.Path(L"missing\\launcher.ini"),
         scratch.Path(L"no-exe\\launcher.ini"),
@@ -99,7 +101,8 @@ TEST(LauncherErrors, PlayWhenTheGameCannotStartShowsTheGameTitle) {
 
     Manifest manifest;
     std::wstring error;
-    ASSERT_TRUE(LoadManifest(scratch.Path(L"launcher.ini"), manifest, error)) << testing::PrintToString(error);
+    ASSERT_TRUE(LoadManifest(scratch.Path(L"launcher.ini"), manifest, error))
+        << testing::PrintToString(error);
     LoadUserSettings(manifest);
     ResolveAllFilters(manifest);
     ASSERT_EQ(StartGame(manifest, L"", error), nullptr);
@@ -120,8 +123,10 @@ TEST(LauncherReports, CheckPrintsOkOrTheErrorWithoutAWindow) {
     };
     const Case cases[] = {
         {scratch.Path(L"good\\launcher.ini"), L"OK\r\n", 0},
-        {scratch.Path(L"bad\\launcher.ini"), ExpectedLoadError(scratch.Path(L"bad\\launcher.ini")) + L"\r\n", 1},
-        {scratch.Path(L"none\\launcher.ini"), ExpectedLoadError(scratch.Path(L"none\\launcher.ini")) + L"\r\n", 1},
+        {scratch.Path(L"bad\\launcher.ini"), ExpectedLoadError(scratch.Path(L"bad\\launcher.ini")) + L"\r\n",
+         1},
+        {scratch.Path(L"none\\launcher.ini"),
+         ExpectedLoadError(scratch.Path(L"none\\launcher.ini")) + L"\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.path));
@@ -136,7 +141,8 @@ TEST(LauncherReports, CheckPrintsOkOrTheErrorWithoutAWindow) {
 
     // A relative --manifest path is taken from the launcher's current folder.
     LauncherProcess relative;
-    ASSERT_TRUE(relative.Start({L"--check", L"--manifest", L"good\\launcher.ini"}, true, L"", scratch.Path()));
+    ASSERT_TRUE(
+        relative.Start({L"--check", L"--manifest", L"good\\launcher.ini"}, true, L"", scratch.Path()));
     ASSERT_TRUE(relative.WaitForExit());
     EXPECT_EQ(relative.ExitCode(), 0u);
     EXPECT_EQ(relative.Output(), L"OK\r\n");
@@ -145,8 +151,9 @@ TEST(LauncherReports, CheckPrintsOkOrTheErrorWithoutAWindow) {
 TEST(LauncherReports, PrintLaunchShowsWhatPlayWouldRun) {
     StartupScratch scratch;
     const std::wstring path = scratch.Path(L"launcher.ini");
-    scratch.Write(L"launcher.ini", GameManifest(UniqueTitle(L"print"), L"args=--fixed \"{root}\"\r\n"
-                                                                        L"[env]\r\nSTARTUP_PROBE=on\r\n"));
+    scratch.Write(L"launcher.ini", GameManifest(UniqueTitle(L"print"),
+                                                L"args=--fixed \"{root}\"\r\n"
+                                                L"[env]\r\nSTARTUP_PROBE=on\r\n"));
     scratch.Write(L"launcher.user.ini", L"[launcher]\r\nextra_args=--from-user\r\n");
 
     Manifest manifest;
@@ -199,7 +206,8 @@ TEST(LauncherInstances, SecondLauncherBringsTheFirstForward) {
     EXPECT_FALSE(scratch.Exists(L"second\\game-out.log"));
     EXPECT_FALSE(scratch.Exists(L"first\\game-out.log"));
 
-    EXPECT_EQ(WaitForSingleObject(first.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the first launcher ended";
+    EXPECT_EQ(WaitForSingleObject(first.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the first launcher ended";
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(first.WaitForExit());
     EXPECT_EQ(first.ExitCode(), 0u);
@@ -229,7 +237,8 @@ TEST(LauncherPlay, StartsTheGameWithoutAWindow) {
     scratch.Write(L"launcher.ini", GameManifest(UniqueTitle(L"play")));
 
     LauncherProcess launcher;
-    ASSERT_TRUE(launcher.Start({L"--manifest", scratch.Path(L"launcher.ini"), L"--play", L"--", L"--exit", L"3"}));
+    ASSERT_TRUE(
+        launcher.Start({L"--manifest", scratch.Path(L"launcher.ini"), L"--play", L"--", L"--exit", L"3"}));
     ASSERT_TRUE(launcher.WaitForExit());
     EXPECT_EQ(launcher.ExitCode(), 0u);
     // The log is created when the game is started; the launcher does not wait for the game.
@@ -239,11 +248,13 @@ TEST(LauncherPlay, StartsTheGameWithoutAWindow) {
 TEST(LauncherPlay, SetupStillNeededOpensTheWindowInstead) {
     StartupScratch scratch;
     const std::wstring title = UniqueTitle(L"setup");
-    scratch.Write(L"launcher.ini", GameManifest(title, L"[setup]\r\ndone_when=never-built.txt\r\n"
-                                                       L"[step.build]\r\ncommand=echo build\r\n"));
+    scratch.Write(L"launcher.ini", GameManifest(title,
+                                                L"[setup]\r\ndone_when=never-built.txt\r\n"
+                                                L"[step.build]\r\ncommand=echo build\r\n"));
     Manifest manifest;
     std::wstring error;
-    ASSERT_TRUE(LoadManifest(scratch.Path(L"launcher.ini"), manifest, error)) << testing::PrintToString(error);
+    ASSERT_TRUE(LoadManifest(scratch.Path(L"launcher.ini"), manifest, error))
+        << testing::PrintToString(error);
     ASSERT_TRUE(IsSetupNeeded(manifest));
 
     LauncherProcess launcher;

@@ -35,9 +35,13 @@ void StartupScratch::Write(const std::wstring& relative, const std::wstring& tex
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-void StartupScratch::MakeFolder(const std::wstring& relative) const { fs::create_directories(path_ / relative); }
+void StartupScratch::MakeFolder(const std::wstring& relative) const {
+    fs::create_directories(path_ / relative);
+}
 
-bool StartupScratch::Exists(const std::wstring& relative) const { return fs::exists(path_ / relative); }
+bool StartupScratch::Exists(const std::wstring& relative) const {
+    return fs::exists(path_ / relative);
+}
 
 LauncherProcess::~LauncherProcess() {
     if (process_) {

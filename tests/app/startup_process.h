@@ -48,7 +48,8 @@ public:
 
     // The first visible top-level window of this process with the class and caption, waiting for
     // the process to become idle and then for the window (at most `limit_ms`). Null if none.
-    HWND WaitForWindow(const wchar_t* window_class, const std::wstring& caption, DWORD limit_ms = 20000) const;
+    HWND WaitForWindow(const wchar_t* window_class, const std::wstring& caption,
+                       DWORD limit_ms = 20000) const;
 
 private:
     HANDLE process_ = nullptr;

@@ -42,7 +42,9 @@ void ExpectMetricSizes(const WindowIcons& icons) {
 }
 
 // A module without icon resource 1, so the launcher's own icon cannot stand in.
-HINSTANCE ModuleWithoutIcon() { return GetModuleHandleW(L"kernel32.dll"); }
+HINSTANCE ModuleWithoutIcon() {
+    return GetModuleHandleW(L"kernel32.dll");
+}
 
 TEST(WindowIcons, TakenFromTheGameExecutable) {
     // corvane.exe carries an icon: as the "game" it must be extracted, not replaced.
@@ -81,10 +83,10 @@ TEST(WindowPlacement, CentredOnTheWorkArea) {
     };
     const Case cases[] = {
         {{0, 0, 720, 520}, {0, 0, 1920, 1040}, {600, 260}},
-        {{100, 100, 820, 620}, {0, 0, 1920, 1040}, {600, 260}},      // only the size counts
-        {{0, 0, 721, 521}, {0, 0, 1920, 1040}, {599, 259}},          // halves round toward zero
-        {{0, 0, 720, 520}, {-1920, 40, 0, 1080}, {-1320, 300}},      // monitor left of the primary
-        {{0, 0, 1001, 1001}, {0, 0, 800, 600}, {-100, -200}},        // larger than the work area:
+        {{100, 100, 820, 620}, {0, 0, 1920, 1040}, {600, 260}},         // only the size counts
+        {{0, 0, 721, 521}, {0, 0, 1920, 1040}, {599, 259}},             // halves round toward zero
+        {{0, 0, 720, 520}, {-1920, 40, 0, 1080}, {-1320, 300}},         // monitor left of the primary
+        {{0, 0, 1001, 1001}, {0, 0, 800, 600}, {-100, -200}},           // larger than the work area:
         {{0, 0, 1000, 1000}, {10, 20, 811, 621}, {10 - 99, 20 - 199}},  // -99.5 -> -99, -199.5 -> -199
     };
     for (const Case& c : cases) {
@@ -93,7 +95,6 @@ TEST(WindowPlacement, CentredOnTheWorkArea) {
         EXPECT_EQ(corner.y, c.expected.y);
     }
 }
-
 
 TEST(MainWindowCreation, ClassStylesCaptionAndCentring) {
     IniTempFolder folder;
@@ -151,8 +152,8 @@ public:
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.lpszClassName = L"CorvaneStartupTabProbe";
         RegisterClassExW(&window_class);
-        window_ = CreateWindowExW(0, window_class.lpszClassName, L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                  nullptr, nullptr, window_class.hInstance, nullptr);
+        window_ = CreateWindowExW(0, window_class.lpszClassName, L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                                  200, nullptr, nullptr, window_class.hInstance, nullptr);
         first_ = CreateWindowExW(0, L"BUTTON", L"First", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 80, 24,
                                  window_, nullptr, nullptr, nullptr);
         second_ = CreateWindowExW(0, L"BUTTON", L"Second", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 40, 80, 24,
@@ -182,7 +183,6 @@ TEST(MessageLoop, TabMovesTheFocusAndTheQuitCodeIsDropped) {
     EXPECT_EQ(RunMessageLoop(probe.window_), 0);
     EXPECT_EQ(GetFocus(), probe.second_);
 }
-
 
 // Keys that IsDialogMessageW looked at: it asks the focused control with WM_GETDLGCODE and
 // the message itself.

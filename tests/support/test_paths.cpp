@@ -15,11 +15,17 @@ std::wstring ToWindowsPath(const std::string& path) {
     return out;
 }
 
-std::wstring BuildDir() { return ToWindowsPath(CORVANE_BINARY_DIR); }
+std::wstring BuildDir() {
+    return ToWindowsPath(CORVANE_BINARY_DIR);
+}
 
-std::wstring SourceDir() { return ToWindowsPath(CORVANE_SOURCE_DIR); }
+std::wstring SourceDir() {
+    return ToWindowsPath(CORVANE_SOURCE_DIR);
+}
 
-std::wstring BuiltProgram(const std::wstring& name) { return BuildDir() + L"\\" + name; }
+std::wstring BuiltProgram(const std::wstring& name) {
+    return BuildDir() + L"\\" + name;
+}
 
 std::wstring SourcePath(const std::wstring& relative) {
     std::wstring path = SourceDir() + L"\\" + relative;
