@@ -185,6 +185,12 @@ TEST(LauncherInstances, SecondLauncherBringsTheFirstForward) {
     ASSERT_TRUE(first.Start({L"--manifest", scratch.Path(L"first\\launcher.ini")}));
     HWND window = first.WaitForWindow(L"Corvane", WindowTitle(title));
     ASSERT_NE(window, nullptr) << "the first launcher showed no window";
+    // Start-up gives the focus to Play (control id 1) once the window shows.
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui));
+    EXPECT_EQ(GetParent(gui.hwndFocus), window);
+    EXPECT_EQ(GetDlgCtrlID(gui.hwndFocus), 1);
 
     ShowWindow(window, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(window));
