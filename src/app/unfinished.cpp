@@ -1,9 +1,12 @@
 #include "app/unfinished.h"
 
+#include "app/layout.h"
 #include "app/window_state.h"
 #include "manifest/manifest.h"
 
 #include <commctrl.h>
+
+#include <cwchar>
 
 namespace {
 
@@ -80,8 +83,13 @@ void ChooseDiscImage() { NotYet(L"Choosing a disc image"); }
 void ChooseGameFolder() { NotYet(L"Choosing a game folder"); }
 
 void RefreshSavesList() {
-    if (Window().saves_note)
-        SetWindowTextW(Window().saves_note, L"Listing saves is not available yet in this build.");
+    HWND note = Window().saves_note;
+    const wchar_t* text = L"Listing saves is not available yet in this build.";
+    wchar_t current[64] = {};
+    if (!note || (GetWindowTextW(note, current, 64) > 0 && wcscmp(current, text) == 0))
+        return;
+    SetWindowTextW(note, text);
+    LayoutWindow();  // the note now has a height
 }
 void UpdateSaveButtons() {
     // Rename and Delete stay disabled while the list has no saves to act on.

@@ -1,0 +1,50 @@
+// Helper of scripts/screenshots, run inside the same Wine desktop as the launcher: shows one
+// page of the launcher window and writes "left top width height pages name" (screen pixels,
+// the page's navigation name) to a file. Page -1 closes the window instead.
+//   pager.exe <window title> <page index> <output file>
+// It waits up to ten seconds for the window to appear.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4)
+        return 2;
+    HWND window = nullptr;
+    for (int i = 0; i < 100 && !window; ++i) {
+        window = FindWindowW(L"Corvane", argv[1]);
+        if (!window)
+            Sleep(100);
+    }
+    if (!window)
+        return 1;
+    const int page = _wtoi(argv[2]);
+    if (page < 0) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    HWND list = GetDlgItem(window, 100);
+    const int pages = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    std::wstring name;
+    if (page < pages) {
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(page), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, page, 0)) + 1);
+        name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, page, reinterpret_cast<LPARAM>(name.data()))));
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT r{};
+    GetWindowRect(window, &r);
+    // Written aside and moved into place, so the script never reads half a line.
+    const std::wstring partial = std::wstring(argv[3]) + L".tmp";
+    FILE* out = _wfopen(partial.c_str(), L"w");
+    if (!out)
+        return 1;
+    std::fprintf(out, "%ld %ld %ld %ld %d %ls\n", r.left, r.top, r.right - r.left, r.bottom - r.top, pages,
+                 name.c_str());
+    std::fclose(out);
+    return MoveFileExW(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+}
