@@ -110,4 +110,38 @@ TEST(LauncherPlay, StartsTheGameWithoutAWindowAndGivesItTheRightHandles) {
     }
 }
 
+TEST(LauncherPlay, TheGameDoesNotKeepTheLaunchersOutputOpen) {
+    // So that `corvane --play | more` ends with the launcher, not with the game. A game with a
+    // console window of its own is left out: the console host that Wine starts for the console
+    // inherits every inheritable handle the launcher holds, so the pipe outlives the launcher
+    // there whatever the game got.
+    struct Case {
+        const char* name;
+        GameBuild build;
+        std::string game_keys;
+        std::string user_keys;
+    };
+    const Case cases[] = {
+        {"console game, console hidden", GameBuild::Console, "stdout_log=logs\\out.log\n",
+         "show_console=0\n"},
+        {"windowed game, stdout log", GameBuild::Windowed, "stdout_log=logs\\out.log\n", ""},
+    };
+    int serial = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlayProject project(c.build, c.game_keys, c.user_keys, serial++);
+        const std::wstring release_name = project.ready_name + L"-release";
+        const OwnedHandle release(CreateEventW(nullptr, TRUE, FALSE, release_name.c_str()));
+        // The game waits for `release`, so it still runs when the launcher has gone.
+        const LauncherRun run = RunLauncher({L"--play", L"--manifest", project.folder.PathOf(L"launcher.ini"),
+                                             L"--", L"--wait", release_name},
+                                            LauncherOutput::Watched);
+        SetEvent(release.Get());
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_FALSE(run.output_held_after_exit);
+        ASSERT_TRUE(project.WaitForGame());
+    }
+}
+
 }  // namespace

@@ -27,10 +27,10 @@ LauncherRun RunLauncher(const std::vector<std::wstring>& arguments, LauncherOutp
                                         nullptr));
 
     // Given no handles at all, Wine would pass the test program's own on to the launcher; and
-    // a launcher started from the desktop has no console, where one started by this test
-    // program would share its (hidden) one.
-    const bool captured = output == LauncherOutput::Captured;
-    const DWORD flags = captured ? 0 : DETACHED_PROCESS;
+    // a launcher started from the desktop or a command prompt (as the windowed program it is)
+    // has no console, where one started by this test program would share its (hidden) one.
+    const bool captured = output != LauncherOutput::None;
+    const DWORD flags = output == LauncherOutput::Captured ? 0 : DETACHED_PROCESS;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -47,10 +47,19 @@ LauncherRun RunLauncher(const std::vector<std::wstring>& arguments, LauncherOutp
     OwnedHandle process(info.hProcess);
     OwnedHandle thread(info.hThread);
 
+    if (output == LauncherOutput::Watched) {
+        // Only what --play prints (nothing) can be in the pipe, so waiting first cannot block it.
+        WaitForSingleObject(process.Get(), 60000);
+        DWORD available = 0;
+        run.output_held_after_exit =
+            PeekNamedPipe(reader.Get(), nullptr, 0, nullptr, &available, nullptr) != 0;
+    }
     std::string bytes;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(reader.Get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
+    // Reading on from a pipe that another process holds would wait for that process.
+    while (!run.output_held_after_exit && ReadFile(reader.Get(), buffer, sizeof(buffer), &got, nullptr) &&
+           got > 0)
         bytes.append(buffer, got);
     if (WaitForSingleObject(process.Get(), 60000) == WAIT_OBJECT_0) {
         DWORD code = 0;

@@ -8,12 +8,16 @@
 struct LauncherRun {
     bool started = false;
     long exit_code = -1;
-    std::wstring output;  // standard output, UTF-8 decoded
+    std::wstring output;                  // standard output, UTF-8 decoded
+    bool output_held_after_exit = false;  // LauncherOutput::Watched only
 };
 
 enum class LauncherOutput {
     Captured,  // standard output on a pipe read until the launcher ends; the rest on the null device
     None,      // no standard handles at all, as when started from the desktop
+    // Standard output on a pipe, as under `corvane --play | more`, looked at once the launcher
+    // has ended: does another process (the game it started) still hold its write end?
+    Watched,
 };
 
 // corvane.exe with the arguments (quoted as needed); waits until it ends.

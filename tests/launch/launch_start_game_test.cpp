@@ -43,6 +43,66 @@ std::wstring ToUpper(std::wstring text) {
     return text;
 }
 
+// An inheritable pipe that the launcher holds but the game has no use for, such as the pipe
+// a launcher started as `corvane --play | more` writes to: `more` only ends once every copy
+// of the write end is closed.
+class LaunchersOwnPipe {
+public:
+    LaunchersOwnPipe() {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE read_end = nullptr;
+        HANDLE write_end = nullptr;
+        if (CreatePipe(&read_end, &write_end, &inheritable, 0)) {
+            reader_ = read_end;
+            writer_ = write_end;
+            SetHandleInformation(reader_, HANDLE_FLAG_INHERIT, 0);
+        }
+    }
+    ~LaunchersOwnPipe() {
+        CloseWriteEnd();
+        if (reader_)
+            CloseHandle(reader_);
+    }
+    LaunchersOwnPipe(const LaunchersOwnPipe&) = delete;
+    LaunchersOwnPipe& operator=(const LaunchersOwnPipe&) = delete;
+
+    bool Created() const { return reader_ != nullptr; }
+    // Closes the launcher's write end; the pipe then stays open only through a copy that
+    // another process holds.
+    bool HeldElsewhere() {
+        CloseWriteEnd();
+        DWORD available = 0;
+        return PeekNamedPipe(reader_, nullptr, 0, nullptr, &available, nullptr) != 0;
+    }
+
+private:
+    void CloseWriteEnd() {
+        if (writer_)
+            CloseHandle(writer_);
+        writer_ = nullptr;
+    }
+    HANDLE reader_ = nullptr;
+    HANDLE writer_ = nullptr;
+};
+
+// Plays the game to its end, holding it while it runs to see whether it got a copy of a pipe
+// the launcher holds. The game's exit code, or -2 with `error` set when it was refused.
+long PlayToEndBesideAPipe(const Manifest& manifest, bool& game_held_the_pipe, std::wstring& error) {
+    static int serial = 0;
+    const HeldGame held(L"pipe-" + std::to_wstring(serial++));
+    LaunchersOwnPipe pipe;
+    EXPECT_TRUE(pipe.Created());
+    Manifest holding = manifest;
+    holding.args += L" " + held.Arguments();
+    const HANDLE process = StartGame(holding, L"", error);
+    if (!process)
+        return -2;
+    EXPECT_TRUE(held.WaitUntilRunning());
+    game_held_the_pipe = pipe.HeldElsewhere();
+    held.Release();
+    return WaitAndClose(process);
+}
+
 HANDLE StartByHand(const std::wstring& exe, const std::wstring& arguments) {
     std::wstring command_line = L"\"" + exe + L"\" " + arguments;
     // Null standard handles keep the game's report out of the test's own output.
@@ -308,7 +368,10 @@ TEST(StartGame, GivesTheGameTheStandardHandlesItsKindAndOptionsCallFor) {
         game.manifest.stderr_log = c.stderr_log;
         std::wstring error;
         ScopedNoStandardHandles like_the_launcher;
-        ASSERT_EQ(PlayToEnd(game.manifest, L"", error), 0) << error;
+        bool game_held_the_pipe = true;
+        ASSERT_EQ(PlayToEndBesideAPipe(game.manifest, game_held_the_pipe, error), 0) << error;
+        // The game gets its own standard handles and nothing else the launcher holds.
+        EXPECT_FALSE(game_held_the_pipe);
         const GameReport report = ReadReport(game.ReportPath());
         ASSERT_TRUE(report.read);
         EXPECT_EQ(report.Item(L"stdin"), c.stdin_kind);
@@ -324,7 +387,9 @@ TEST(StartGame, AWindowedGameWithoutLogsGetsNoStandardHandles) {
     GameFolder game(GameBuild::Windowed);
     std::wstring error;
     ScopedNoStandardHandles like_the_launcher;
-    ASSERT_EQ(PlayToEnd(game.manifest, L"", error), 0) << error;
+    bool game_held_the_pipe = true;
+    ASSERT_EQ(PlayToEndBesideAPipe(game.manifest, game_held_the_pipe, error), 0) << error;
+    EXPECT_FALSE(game_held_the_pipe) << "no handle is inherited";
     const GameReport report = ReadReport(game.ReportPath());
     ASSERT_TRUE(report.read);
     // "none" or "invalid": either way the game has nothing it could write to.
