@@ -107,3 +107,29 @@ std::wstring StoredValue(const std::wstring& file, const std::wstring& section, 
     const std::wstring value = ReadIniString(file, section, key, kAbsentMarker);
     return value == kAbsentMarker ? L"<absent>" : value;
 }
+
+MessageBoxAnswerer::MessageBoxAnswerer(std::wstring caption, int button)
+    : caption_(std::move(caption)), button_(button), thread_([this] { Run(); }) {}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+    stop_ = true;
+    thread_.join();
+}
+
+std::wstring MessageBoxAnswerer::text() const {
+    return seen_ ? text_ : L"<no message box>";
+}
+
+void MessageBoxAnswerer::Run() {
+    while (!stop_) {
+        if (HWND box = FindWindowW(L"#32770", caption_.c_str())) {
+            wchar_t buffer[2048] = {};
+            GetDlgItemTextW(box, 0xFFFF, buffer, 2048);
+            text_ = buffer;
+            seen_ = true;
+            PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button_), 0);
+            return;
+        }
+        Sleep(20);  // looking for a window of another thread: there is nothing to wait on
+    }
+}

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/ini_fixture.h"
 
@@ -49,3 +51,24 @@ bool IsShown(HWND control);  // WS_VISIBLE of the control itself
 bool IsChecked(HWND box);
 // Reads a key of the user settings file, or "<absent>" when it is not there.
 std::wstring StoredValue(const std::wstring& file, const std::wstring& section, const std::wstring& key);
+
+// Answers the first message box with this caption by pressing `button` (IDOK, IDYES, IDNO),
+// and keeps its text. The box runs in the test thread's modal loop; this thread only finds it.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::wstring caption, int button = IDOK);
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+    // The box's text, or "<no message box>" when none has been answered.
+    std::wstring text() const;
+
+private:
+    void Run();
+    std::wstring caption_;
+    int button_;
+    std::wstring text_;
+    std::atomic<bool> seen_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};

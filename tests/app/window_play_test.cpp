@@ -6,9 +6,7 @@
 #include "support/test_paths.h"
 #include "window_fixture.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -23,39 +21,6 @@ std::wstring CopyDemoGame(const IniTempFolder& folder, const wchar_t* program = 
     CopyFileW(BuiltProgram(program).c_str(), target.c_str(), FALSE);
     return target;
 }
-
-// Answers the first message box with this caption by closing it, and keeps its text.
-class MessageBoxAnswerer {
-public:
-    explicit MessageBoxAnswerer(std::wstring caption)
-        : caption_(std::move(caption)), thread_([this] { Run(); }) {}
-    ~MessageBoxAnswerer() {
-        stop_ = true;
-        thread_.join();
-    }
-    std::wstring text() const { return seen_ ? text_ : L"<no message box>"; }
-
-private:
-    void Run() {
-        while (!stop_) {
-            if (HWND box = FindWindowW(L"#32770", caption_.c_str())) {
-                wchar_t buffer[2048] = {};
-                GetDlgItemTextW(box, 0xFFFF, buffer, 2048);
-                text_ = buffer;
-                seen_ = true;
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            // The box belongs to the test thread's message loop; this thread only looks for it.
-            Sleep(20);
-        }
-    }
-    std::wstring caption_;
-    std::wstring text_;
-    std::atomic<bool> seen_{false};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 TEST(WindowPlay, WithSetupNeededShowsTheSetupPage) {
     IniTempFolder folder;

@@ -1,0 +1,230 @@
+// The messages of the setup worker and closing the window while a setup runs. The worker
+// does not exist yet, so the tests stand in for it: a thread handle, a job and posted messages.
+
+#include <gtest/gtest.h>
+
+#include "app/app_messages.h"
+#include "app/window_state.h"
+#include "support/test_paths.h"
+#include "window_fixture.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string kSetupManifest =
+    "[game]\ntitle=Messages\nexe=game.exe\n[setup]\n[setting.a]\ngroup=Video\nenv=A\n";
+
+void Post(const TestWindow& window, UINT message, WPARAM wparam, const std::wstring* text) {
+    PostMessageW(window.hwnd(), message, wparam, reinterpret_cast<LPARAM>(text));
+}
+
+DWORD WINAPI WaitForEvent(LPVOID event) {
+    WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
+    return 0;
+}
+
+class WindowMessages : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window_.Open(folder_.Write(L"launcher.ini", kSetupManifest))) << window_.error();
+    }
+    IniTempFolder folder_;
+    TestWindow window_;
+};
+
+TEST_F(WindowMessages, StatusProgressAndStepsFollowTheWorker) {
+    Post(window_, WM_APP_STATUS, 0, new std::wstring(L"Checking the tools\u2026"));
+    Post(window_, WM_APP_PROGRESS, 500, nullptr);
+    PostMessageW(window_.hwnd(), WM_APP_STEP_STATE, 0, 1);  // Running
+    window_.Pump();
+    EXPECT_EQ(window_.Status(), L"Checking the tools\u2026");
+    EXPECT_EQ(SendMessageW(window_.Child(116), PBM_GETPOS, 0, 0), 500);
+    EXPECT_EQ(TextOf(GetWindow(window_.Child(115), GW_HWNDPREV)).substr(0, 1), L"\u25B6");
+}
+
+TEST_F(WindowMessages, TheLogIsAppendedAndHalvedWhenTooLong) {
+    HWND log = window_.Child(115);
+    SetWindowTextW(log, L"");
+    Post(window_, WM_APP_SETUP_LOG, 0, new std::wstring(L"one\r\n"));
+    Post(window_, WM_APP_SETUP_LOG, 0, new std::wstring(L"two\r\n"));
+    window_.Pump();
+    EXPECT_EQ(TextOf(log), L"one\r\ntwo\r\n");
+
+    // Log-like text: 80-character lines.
+    std::wstring line(78, L'x');
+    line += L"\r\n";
+    std::wstring big;
+    while (big.size() + line.size() <= 4000000)
+        big += line;
+    big.append(4000001 - big.size(), L'y');
+    SetWindowTextW(log, big.c_str());
+    Post(window_, WM_APP_SETUP_LOG, 0, new std::wstring(L"end\r\n"));
+    window_.Pump();
+    EXPECT_EQ(GetWindowTextLengthW(log), 4000001 - 2000000 + 5);
+    const std::wstring text = TextOf(log);
+    EXPECT_EQ(text.substr(text.size() - 6), L"yend\r\n");
+}
+
+TEST_F(WindowMessages, AskReturnsTheAnswer) {
+    LRESULT answer = 0;
+    bool done = false;
+    const std::wstring question = L"Set up again?";
+    MessageBoxAnswerer answerer(L"Messages", IDYES);
+    std::thread worker([&] {
+        answer = SendMessageW(window_.hwnd(), WM_APP_ASK, 0, reinterpret_cast<LPARAM>(question.c_str()));
+        done = true;
+        PostMessageW(window_.hwnd(), WM_NULL, 0, 0);
+    });
+    EXPECT_TRUE(window_.PumpUntil([&] { return done; }));
+    worker.join();
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_EQ(answerer.text(), question);
+}
+
+struct DoneCase {
+    const char* name;
+    bool success;
+    bool cancelled;
+    const wchar_t* message;
+    const wchar_t* status;
+    const wchar_t* box;  // the error box's text, or "<no message box>"
+};
+
+class WindowSetupDone : public testing::TestWithParam<DoneCase> {};
+
+TEST_P(WindowSetupDone, EndsTheRun) {
+    const DoneCase& c = GetParam();
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
+    WindowState& state = Window();
+    state.setup.worker = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+    state.setup.log_file = CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    state.setup.job = CreateJobObjectW(nullptr, nullptr);
+    state.setup.cancel = c.cancelled ? 1 : 0;
+    SendMessageW(window.Child(100), LB_SETCURSEL, 2, 0);  // Launcher
+    window.Command(100, LBN_SELCHANGE);
+
+    std::wstring box;
+    {
+        MessageBoxAnswerer answerer(L"Messages");
+        Post(window, WM_APP_SETUP_DONE, c.success ? 1 : 0, new std::wstring(c.message));
+        window.Pump();
+        box = answerer.text();
+    }
+    EXPECT_EQ(window.Status(), c.status);
+    EXPECT_EQ(box, c.box);
+    EXPECT_EQ(state.setup.worker, nullptr);
+    EXPECT_EQ(state.setup.log_file, nullptr);
+    EXPECT_EQ(state.setup.job == nullptr, c.cancelled) << "the job is closed after a cancelled run";
+    EXPECT_TRUE(IsWindowEnabled(window.Child(113)));
+    EXPECT_FALSE(IsWindowEnabled(window.Child(114)));
+    EXPECT_EQ(TextOf(window.Child(113)), L"Run setup");  // the game is still not built
+    const LRESULT page = SendMessageW(window.Child(100), LB_GETCURSEL, 0, 0);
+    EXPECT_EQ(page, c.success ? 1 : 2) << "success shows the first page after Setup";
+    if (state.setup.job)
+        CloseHandle(state.setup.job);
+    state.setup.job = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, WindowSetupDone,
+    testing::Values(DoneCase{"Success", true, false, L"", L"Setup finished. Press Play.", L"<no message box>"},
+                    DoneCase{"Failure", false, false, L"The build failed.", L"The build failed.", L"The build failed."},
+                    DoneCase{"Cancelled", false, true, L"Setup was cancelled.", L"Setup was cancelled.",
+                             L"<no message box>"}),
+    [](const testing::TestParamInfo<DoneCase>& info) { return info.param.name; });
+
+// A stand-in game process inside a job object, as the setup's build commands would be.
+struct JobWithProcess {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE process = nullptr;
+    HANDLE release = nullptr;
+    JobWithProcess(const std::wstring& event_name) {
+        release = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
+        std::wstring command = L"\"" + BuiltProgram(L"demo-game.exe") + L"\" --wait " + event_name;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                           nullptr, nullptr, &startup, &info)) {
+            AssignProcessToJobObject(job, info.hProcess);
+            ResumeThread(info.hThread);
+            CloseHandle(info.hThread);
+            process = info.hProcess;
+        }
+    }
+    ~JobWithProcess() {
+        SetEvent(release);
+        if (process) {
+            WaitForSingleObject(process, INFINITE);
+            CloseHandle(process);
+        }
+        CloseHandle(release);
+        CloseHandle(job);
+    }
+    bool running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+};
+
+TEST(WindowClose, DuringASetupRunAsksFirst) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
+    JobWithProcess build(L"CorvaneWindowClose" + std::to_wstring(GetCurrentProcessId()));
+    ASSERT_TRUE(build.running());
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE worker = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
+    Window().setup.worker = worker;
+    Window().setup.job = build.job;
+
+    std::wstring question;
+    {
+        MessageBoxAnswerer answerer(L"Messages", IDNO);
+        SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+        question = answerer.text();
+    }
+    EXPECT_EQ(question, L"Setup is still running. Stop it and quit?");
+    EXPECT_TRUE(window.alive());
+    EXPECT_EQ(Window().setup.cancel.load(), 0);
+    EXPECT_TRUE(build.running());
+
+    bool cancelled_before_destroy = false;
+    {
+        MessageBoxAnswerer answerer(L"Messages", IDYES);
+        // The flag is read at WM_DESTROY, the last moment the state exists.
+        struct Spy {
+            static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+                if (message == WM_DESTROY)
+                    *reinterpret_cast<bool*>(data) = Window().setup.cancel.load() == 1;
+                return DefSubclassProc(hwnd, message, wparam, lparam);
+            }
+        };
+        SetWindowSubclass(window.hwnd(), Spy::Proc, 1, reinterpret_cast<DWORD_PTR>(&cancelled_before_destroy));
+        SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+    }
+    EXPECT_FALSE(window.alive());
+    EXPECT_TRUE(cancelled_before_destroy);
+    EXPECT_EQ(WaitForSingleObject(build.process, 10000), WAIT_OBJECT_0) << "the job was terminated";
+    DWORD code = 0;
+    GetExitCodeProcess(build.process, &code);
+    EXPECT_EQ(code, 1u);
+    SetEvent(stop);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    CloseHandle(stop);
+}
+
+TEST(WindowClose, WithoutASetupRunClosesAtOnce) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
+    SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window.alive());
+}
+
+}  // namespace
