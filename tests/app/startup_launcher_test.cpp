@@ -238,6 +238,32 @@ TEST(LauncherInstances, HeldMutexWithoutWindowStillEndsTheSecond) {
     EXPECT_FALSE(scratch.Exists(L"game-out.log"));
 }
 
+// The window is shown the way the program that started the launcher asked (a shortcut set to
+// "Minimized", for one).
+TEST(LauncherWindow, ShownWithTheShowCommandItWasStartedWith) {
+    struct Case {
+        WORD show_command;
+        bool minimised;
+    };
+    const Case cases[] = {{SW_SHOWMINNOACTIVE, true}, {SW_SHOWNORMAL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show_command);
+        StartupScratch scratch;
+        const std::wstring title = UniqueTitle(L"show");
+        scratch.Write(L"launcher.ini", GameManifest(title));
+
+        LauncherProcess launcher;
+        ASSERT_TRUE(
+            launcher.Start({L"--manifest", scratch.Path(L"launcher.ini")}, false, L"", L"", c.show_command));
+        HWND window = launcher.WaitForWindow(L"Corvane", WindowTitle(title));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(IsIconic(window) != FALSE, c.minimised);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(launcher.WaitForExit());
+        EXPECT_EQ(launcher.ExitCode(), 0u);
+    }
+}
+
 TEST(LauncherPlay, StartsTheGameWithoutAWindow) {
     StartupScratch scratch;
     scratch.Write(L"launcher.ini", GameManifest(UniqueTitle(L"play")));

@@ -57,7 +57,7 @@ LauncherProcess::~LauncherProcess() {
 }
 
 bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_output,
-                            const std::wstring& program, const std::wstring& folder) {
+                            const std::wstring& program, const std::wstring& folder, WORD show_command) {
     const std::wstring exe = program.empty() ? BuiltProgram(L"corvane.exe") : program;
     std::wstring command_line = QuoteArgument(exe);
     for (const std::wstring& arg : args) {
@@ -66,6 +66,10 @@ bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    if (show_command != SW_SHOWDEFAULT) {
+        startup.dwFlags |= STARTF_USESHOWWINDOW;
+        startup.wShowWindow = show_command;
+    }
     HANDLE output_write = nullptr;
     if (capture_output) {
         SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
@@ -74,7 +78,7 @@ bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_
             return false;
         }
         SetHandleInformation(output_read_, HANDLE_FLAG_INHERIT, 0);
-        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.dwFlags |= STARTF_USESTDHANDLES;
         startup.hStdOutput = output_write;
         startup.hStdError = output_write;
         startup.hStdInput = nullptr;

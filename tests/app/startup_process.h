@@ -35,9 +35,11 @@ public:
 
     // Starts `program` (default: the built corvane.exe) with `args`. With capture_output, its
     // standard output goes to a pipe that Output() reads once the process has ended.
-    // `folder` is its current folder (default: this process's).
+    // `folder` is its current folder (default: this process's). A `show_command` other than
+    // SW_SHOWDEFAULT is handed over as a starting program does, through STARTUPINFO.
     bool Start(const std::vector<std::wstring>& args, bool capture_output = false,
-               const std::wstring& program = L"", const std::wstring& folder = L"");
+               const std::wstring& program = L"", const std::wstring& folder = L"",
+               WORD show_command = SW_SHOWDEFAULT);
 
     // Waits for the process to end (at most `limit_ms`, a guard against a hung launcher).
     bool WaitForExit(DWORD limit_ms = 30000);
