@@ -224,3 +224,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Commands whose work belongs to parts of the launcher that are not built yet say so.
+TEST(WindowUnfinished, CommandsSayTheyAreNotAvailableYet) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini",
+                                         "[game]\nexe=game.exe\n[setup]\ngame_dir=game\n[saves]\ndir=saves\n"
+                                         "[setting.jump]\ntype=key\ndefault=Space\nenv=J\n")))
+        << window.error();
+    for (int id : {113, 111, 112, 118, 120, 121, 122, 5000}) {
+        SCOPED_TRACE(id);
+        SetWindowTextW(GetWindow(window.Child(102), GW_HWNDPREV), L"");
+        window.Command(id);
+        EXPECT_NE(window.Status().find(L"is not available yet in this build."), std::wstring::npos);
+    }
+}
+
+TEST(WindowBackground, ButtonsStoreTheChoiceAtOnce) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=art.png\n")))
+        << window.error();
+    const std::wstring file = folder.PathOf(L"launcher.user.ini");
+    EXPECT_TRUE(IsWindowEnabled(window.Child(123)));
+    window.Command(124);
+    EXPECT_EQ(StoredValue(file, L"appearance", L"background"), L"none");
+    window.Command(123);
+    EXPECT_EQ(StoredValue(file, L"appearance", L"background"), L"");
+}
+
+TEST(WindowBackground, GameArtIsDisabledWithoutArt) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=none\n")))
+        << window.error();
+    EXPECT_FALSE(IsWindowEnabled(window.Child(123)));
+}
+
+}  // namespace
