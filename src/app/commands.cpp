@@ -49,32 +49,55 @@ void BindingCommand(int index, int code) {
 bool TableCommand(int id) {
     WindowState& w = Window();
     switch (id) {
-    case kIdPlay:
-        if (!w.game_process)
-            StartGameFromWindow();
-        return true;
-    case kIdQuit:
-        SendMessageW(w.window, WM_CLOSE, 0, 0);
-        return true;
-    case kIdSave: SaveCommand(); return true;
-    case kIdReset: ResetCommand(); return true;
-    case kIdOpenLog: OpenLogCommand(); return true;
-    case kIdOpenFolder: OpenFolderCommand(); return true;
-    case kIdShowConsole:
-    case kIdCloseOnLaunch:
-    case kIdPreview:
-    case kIdGameCopy:
-    case kIdSetupLog:
-    case kIdProgress:
-        return true;
-    case kIdDiscImage: ChooseDiscImage(); return true;
-    case kIdFolder: ChooseGameFolder(); return true;
-    case kIdRunSetup: StartSetup(); return true;
-    case kIdCancelSetup: CancelSetupCommand(); return true;
-    case kIdChooseBackground: ChooseBackgroundImage(); return true;
-    case kIdGameArt: SetBackgroundChoice(TheManifest(), L""); return true;
-    case kIdNoBackground: SetBackgroundChoice(TheManifest(), L"none"); return true;
-    default: return false;
+        case kIdPlay:
+            if (!w.game_process)
+                StartGameFromWindow();
+            return true;
+        case kIdQuit:
+            SendMessageW(w.window, WM_CLOSE, 0, 0);
+            return true;
+        case kIdSave:
+            SaveCommand();
+            return true;
+        case kIdReset:
+            ResetCommand();
+            return true;
+        case kIdOpenLog:
+            OpenLogCommand();
+            return true;
+        case kIdOpenFolder:
+            OpenFolderCommand();
+            return true;
+        case kIdShowConsole:
+        case kIdCloseOnLaunch:
+        case kIdPreview:
+        case kIdGameCopy:
+        case kIdSetupLog:
+        case kIdProgress:
+            return true;
+        case kIdDiscImage:
+            ChooseDiscImage();
+            return true;
+        case kIdFolder:
+            ChooseGameFolder();
+            return true;
+        case kIdRunSetup:
+            StartSetup();
+            return true;
+        case kIdCancelSetup:
+            CancelSetupCommand();
+            return true;
+        case kIdChooseBackground:
+            ChooseBackgroundImage();
+            return true;
+        case kIdGameArt:
+            SetBackgroundChoice(TheManifest(), L"");
+            return true;
+        case kIdNoBackground:
+            SetBackgroundChoice(TheManifest(), L"none");
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -87,7 +110,8 @@ bool OnCommand(WPARAM wparam, LPARAM lparam) {
     const auto sender = reinterpret_cast<HWND>(lparam);
     const int setting_count = static_cast<int>(TheManifest().settings.size());
 
-    if (w.saves_list && sender && sender == reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0)))
+    if (w.saves_list && sender &&
+        sender == reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0)))
         return false;
     if (id == kIdNavigation) {
         if (code != LBN_SELCHANGE)
@@ -98,11 +122,20 @@ bool OnCommand(WPARAM wparam, LPARAM lparam) {
         return true;
     }
     switch (id) {
-    case kIdSavesFolder: OpenSavesFolder(); return true;
-    case kIdRefreshSaves: RefreshSavesList(); return true;
-    case kIdRename: StartRename(); return true;
-    case kIdDelete: DeleteSelectedSave(); return true;
-    default: break;
+        case kIdSavesFolder:
+            OpenSavesFolder();
+            return true;
+        case kIdRefreshSaves:
+            RefreshSavesList();
+            return true;
+        case kIdRename:
+            StartRename();
+            return true;
+        case kIdDelete:
+            DeleteSelectedSave();
+            return true;
+        default:
+            break;
     }
     if (id >= kIdBindingBase && id < kIdBindingBase + setting_count) {
         BindingCommand(id - kIdBindingBase, code);
@@ -125,44 +158,44 @@ bool OnNotify(LPARAM lparam, LRESULT& result) {
     if (header->idFrom != kIdSavesList || !w.saves_list || header->hwndFrom != w.saves_list)
         return false;
     switch (header->code) {
-    case LVN_ENDLABELEDITW: {
-        const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
-        result = edit->item.pszText && RenameSave(edit->item.iItem, edit->item.pszText) ? 1 : 0;
-        return true;
-    }
-    case LVN_BEGINLABELEDITW: {
-        if (w.game_process) {
-            result = 1;
+        case LVN_ENDLABELEDITW: {
+            const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
+            result = edit->item.pszText && RenameSave(edit->item.iItem, edit->item.pszText) ? 1 : 0;
             return true;
         }
-        int limit = 127;
-        const Manifest& m = TheManifest();
-        if (!m.saves.name_setting.empty())
-            for (const SettingDef& s : m.settings)
-                if (s.type == SettingType::Text && ToLower(s.name) == ToLower(m.saves.name_setting) &&
-                    s.max_length != 0)
-                    limit = s.max_length;
-        HWND edit = reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0));
-        if (edit)
-            SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-        result = 0;
-        return true;
-    }
-    case LVN_KEYDOWN: {
-        const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lparam);
-        if (key->wVKey == VK_F2)
-            StartRename();
-        else if (key->wVKey == VK_DELETE)
-            DeleteSelectedSave();
-        result = 0;
-        return true;
-    }
-    case LVN_ITEMCHANGED:
-        UpdateSaveButtons();
-        result = 0;
-        return true;
-    default:
-        return false;
+        case LVN_BEGINLABELEDITW: {
+            if (w.game_process) {
+                result = 1;
+                return true;
+            }
+            int limit = 127;
+            const Manifest& m = TheManifest();
+            if (!m.saves.name_setting.empty())
+                for (const SettingDef& s : m.settings)
+                    if (s.type == SettingType::Text && ToLower(s.name) == ToLower(m.saves.name_setting) &&
+                        s.max_length != 0)
+                        limit = s.max_length;
+            HWND edit = reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0));
+            if (edit)
+                SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+            result = 0;
+            return true;
+        }
+        case LVN_KEYDOWN: {
+            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lparam);
+            if (key->wVKey == VK_F2)
+                StartRename();
+            else if (key->wVKey == VK_DELETE)
+                DeleteSelectedSave();
+            result = 0;
+            return true;
+        }
+        case LVN_ITEMCHANGED:
+            UpdateSaveButtons();
+            result = 0;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -95,8 +95,8 @@ DWORD WINAPI GameExitWatcher(LPVOID process) {
 
 std::wstring GameExitedText(DWORD exit_code) {
     wchar_t text[96] = {};
-    swprintf(text, 96, L"Game exited with code %ld (0x%08lX)", static_cast<long>(static_cast<LONG>(exit_code)),
-             static_cast<unsigned long>(exit_code));
+    swprintf(text, 96, L"Game exited with code %ld (0x%08lX)",
+             static_cast<long>(static_cast<LONG>(exit_code)), static_cast<unsigned long>(exit_code));
     return text;
 }
 

@@ -32,7 +32,8 @@ void Move(HWND control, int x, int y, int width, int height) {
 
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -103,11 +104,13 @@ void LayoutWindow() {
         if (row.control && row.control == w.setup_log && w.progress_shown)
             h -= Scale(kRowHeight + kRowGap);
         if (row.grow_to_text && row.control)
-            h = std::max(Scale(kRowHeight - 4), TextHeight(dc, w.normal_font, TextOf(row.control), control_width));
+            h = std::max(Scale(kRowHeight - 4),
+                         TextHeight(dc, w.normal_font, TextOf(row.control), control_width));
         if (n > 0)
             h = std::max(h, Scale(kRowHeight + 2));
 
-        Move(row.label, content_left, top + o + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth), row_height);
+        Move(row.label, content_left, top + o + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth),
+             row_height);
         if (row.control)
             Move(row.control, x, top + o, control_width, IsComboBox(row.control) ? Scale(300) : h);
 
@@ -134,7 +137,8 @@ void LayoutWindow() {
     const int navigation_height = w.background_bitmap ? item * w.page_count : c;
     Move(w.navigation, Scale(kMargin), top, Scale(kNavigationWidth), navigation_height);
 
-    w.navigation_panel = {Scale(kMargin - 6), top - Scale(8), navigation_right + Scale(4), top + c - Scale(2)};
+    w.navigation_panel = {Scale(kMargin - 6), top - Scale(8), navigation_right + Scale(4),
+                          top + c - Scale(2)};
     w.content_panel = {content_left - Scale(12), top - Scale(8), Scale(width - 6), top + c - Scale(2)};
     const int logo_bottom = top + c - Scale(12);
     const int logo_top = std::max(top + navigation_height + Scale(12), logo_bottom - Scale(150));
@@ -177,8 +181,8 @@ void LayoutWindow() {
         if (dx != 0 || dy != 0) {
             RECT outer{};
             GetWindowRect(w.window, &outer);
-            SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left + dx,
+                         outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 

@@ -175,83 +175,85 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
     WindowState& w = *g_state;
 
     switch (message) {
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    case WM_NCDESTROY:
-        OnFinalDestroy();
-        break;
-    case WM_ERASEBKGND:
-    case WM_PRINTCLIENT:
-        if (PaintBackground(reinterpret_cast<HDC>(wparam)))
-            return 1;
-        break;
-    case WM_DPICHANGED:
-        OnDpiChanged(wparam, lparam);
-        return 0;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = static_cast<UINT>(Scale(28));
-        return TRUE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-        if (item->CtlID == kIdNavigation && item->itemID != static_cast<UINT>(-1)) {
-            DrawNavigationItem(*item);
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_NCDESTROY:
+            OnFinalDestroy();
+            break;
+        case WM_ERASEBKGND:
+        case WM_PRINTCLIENT:
+            if (PaintBackground(reinterpret_cast<HDC>(wparam)))
+                return 1;
+            break;
+        case WM_DPICHANGED:
+            OnDpiChanged(wparam, lparam);
+            return 0;
+        case WM_MEASUREITEM:
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = static_cast<UINT>(Scale(28));
             return TRUE;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item->CtlID == kIdNavigation && item->itemID != static_cast<UINT>(-1)) {
+                DrawNavigationItem(*item);
+                return TRUE;
+            }
+            break;
         }
-        break;
-    }
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(StaticColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)));
-    case WM_CTLCOLORLISTBOX:
-        if (HBRUSH brush = NavigationListColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)))
-            return reinterpret_cast<LRESULT>(brush);
-        break;
-    case WM_CONTEXTMENU:
-        if (OnContextMenu(reinterpret_cast<HWND>(wparam), lparam))
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(
+                StaticColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)));
+        case WM_CTLCOLORLISTBOX:
+            if (HBRUSH brush =
+                    NavigationListColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)))
+                return reinterpret_cast<LRESULT>(brush);
+            break;
+        case WM_CONTEXTMENU:
+            if (OnContextMenu(reinterpret_cast<HWND>(wparam), lparam))
+                return 0;
+            break;
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            if (OnNotify(lparam, result))
+                return result;
+            break;
+        }
+        case WM_COMMAND:
+            if (OnCommand(wparam, lparam))
+                return 0;
+            break;
+        case WM_APP_GAME_EXITED:
+            OnGameExited(static_cast<DWORD>(wparam));
             return 0;
-        break;
-    case WM_NOTIFY: {
-        LRESULT result = 0;
-        if (OnNotify(lparam, result))
-            return result;
-        break;
-    }
-    case WM_COMMAND:
-        if (OnCommand(wparam, lparam))
+        case WM_APP_SETUP_LOG:
+            if (const auto text = TakeText(lparam))
+                AppendSetupLog(*text);
             return 0;
-        break;
-    case WM_APP_GAME_EXITED:
-        OnGameExited(static_cast<DWORD>(wparam));
-        return 0;
-    case WM_APP_SETUP_LOG:
-        if (const auto text = TakeText(lparam))
-            AppendSetupLog(*text);
-        return 0;
-    case WM_APP_STATUS:
-        if (const auto text = TakeText(lparam))
-            SetStatus(*text);
-        return 0;
-    case WM_APP_STEP_STATE:
-        if (wparam < w.step_states.size())
-            w.step_states[wparam] = static_cast<std::int32_t>(lparam);
-        RefreshStepList();
-        return 0;
-    case WM_APP_ASK:
-        return MessageBoxW(window, reinterpret_cast<const wchar_t*>(lparam), GameTitle().c_str(),
-                           MB_ICONWARNING | MB_YESNO);
-    case WM_APP_SETUP_DONE: {
-        const auto text = TakeText(lparam);
-        OnSetupDone(wparam != 0, text ? *text : std::wstring());
-        return 0;
-    }
-    case WM_APP_PROGRESS:
-        SendMessageW(w.progress, PBM_SETPOS, wparam, 0);
-        return 0;
-    default:
-        break;
+        case WM_APP_STATUS:
+            if (const auto text = TakeText(lparam))
+                SetStatus(*text);
+            return 0;
+        case WM_APP_STEP_STATE:
+            if (wparam < w.step_states.size())
+                w.step_states[wparam] = static_cast<std::int32_t>(lparam);
+            RefreshStepList();
+            return 0;
+        case WM_APP_ASK:
+            return MessageBoxW(window, reinterpret_cast<const wchar_t*>(lparam), GameTitle().c_str(),
+                               MB_ICONWARNING | MB_YESNO);
+        case WM_APP_SETUP_DONE: {
+            const auto text = TakeText(lparam);
+            OnSetupDone(wparam != 0, text ? *text : std::wstring());
+            return 0;
+        }
+        case WM_APP_PROGRESS:
+            SendMessageW(w.progress, PBM_SETPOS, wparam, 0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -18,8 +18,8 @@ HINSTANCE Instance() {
     return instance ? instance : GetModuleHandleW(nullptr);
 }
 
-HWND Make(const wchar_t* window_class, const std::wstring& text, DWORD style, int id = 0,
-          DWORD ex_style = 0, HWND parent = nullptr) {
+HWND Make(const wchar_t* window_class, const std::wstring& text, DWORD style, int id = 0, DWORD ex_style = 0,
+          HWND parent = nullptr) {
     return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | style, 0, 0, 10, 10,
                            parent ? parent : Window().window,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
@@ -63,10 +63,10 @@ void BuildHeader() {
     w.title = Make(WC_STATICW, m.title, WS_VISIBLE | SS_NOPREFIX);
     std::wstring subtitle = m.subtitle.empty() ? m.path : m.subtitle + L"   \u2022   " + m.root;
     w.subtitle = Make(WC_STATICW, subtitle, WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX);
-    w.navigation = Make(WC_LISTBOXW, L"",
-                        WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                            LBS_NOINTEGRALHEIGHT,
-                        kIdNavigation);
+    w.navigation = Make(
+        WC_LISTBOXW, L"",
+        WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+        kIdNavigation);
 
     int index = 0;
     if (m.setup.present) {
@@ -95,9 +95,8 @@ void BuildSetupPage() {
         return;
 
     w.step_names.push_back(L"Check the required tools");
-    w.step_names.push_back(setup.game_dir.empty()
-                               ? std::wstring(L"Game files (not needed)")
-                               : L"Bring in the game files (" + setup.game_dir + L")");
+    w.step_names.push_back(setup.game_dir.empty() ? std::wstring(L"Game files (not needed)")
+                                                  : L"Bring in the game files (" + setup.game_dir + L")");
     for (const SetupStep& step : setup.steps)
         w.step_names.push_back(step.label);
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Pending));
@@ -171,34 +170,37 @@ void BuildSettingRows() {
             if (!w.pad) {
                 w.pad = CreatePadWidget(w.window, Instance());
                 SetTimer(w.pad, 1, 33, nullptr);
-                w.pad_note = MakeStatic(L"Click a box and press a key (Esc cancels). Right-click a box to "
-                                        L"add another key, clear it or restore its default.");
+                w.pad_note = MakeStatic(
+                    L"Click a box and press a key (Esc cancels). Right-click a box to "
+                    L"add another key, clear it or restore its default.");
                 PageRow& row = AddRow(page);
                 row.control = w.pad;
                 row.note = w.pad_note;
                 row.fixed_height = 380;
             }
-            s.control_handle = Make(WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad);
+            s.control_handle =
+                Make(WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad);
             continue;
         }
 
         PageRow& row = AddRow(page);
         switch (s.type) {
-        case SettingType::Bool:
-            s.control_handle = MakeCheckbox(s.label, id);
-            break;
-        case SettingType::Choice:
-            s.label_handle = MakeStatic(label_text);
-            s.control_handle = Make(WC_COMBOBOXW, L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, id);
-            for (const ChoiceItem& item : s.choices)
-                SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
-            break;
-        default:  // int and text
-            s.label_handle = MakeStatic(label_text);
-            s.control_handle = MakeEdit(id, ES_AUTOHSCROLL);
-            if (s.max_length != 0)
-                SendMessageW(s.control_handle, EM_LIMITTEXT, static_cast<WPARAM>(s.max_length), 0);
-            break;
+            case SettingType::Bool:
+                s.control_handle = MakeCheckbox(s.label, id);
+                break;
+            case SettingType::Choice:
+                s.label_handle = MakeStatic(label_text);
+                s.control_handle = Make(WC_COMBOBOXW, L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, id);
+                for (const ChoiceItem& item : s.choices)
+                    SendMessageW(s.control_handle, CB_ADDSTRING, 0,
+                                 reinterpret_cast<LPARAM>(item.label.c_str()));
+                break;
+            default:  // int and text
+                s.label_handle = MakeStatic(label_text);
+                s.control_handle = MakeEdit(id, ES_AUTOHSCROLL);
+                if (s.max_length != 0)
+                    SendMessageW(s.control_handle, EM_LIMITTEXT, static_cast<WPARAM>(s.max_length), 0);
+                break;
         }
         s.note_handle = MakeNote(SettingNoteText(s.help, s.type == SettingType::Int, s.min, s.max));
         row.label = s.label_handle;
@@ -233,9 +235,9 @@ void BuildSavesPage() {
     help.grow_to_text = true;
 
     PageRow& list = AddRow(w.saves_page);
-    w.saves_list = Make(WC_LISTVIEWW, L"",
-                        WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
-                        kIdSavesList, WS_EX_CLIENTEDGE);
+    w.saves_list =
+        Make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
+             kIdSavesList, WS_EX_CLIENTEDGE);
     SendMessageW(w.saves_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     AddListColumn(w.saves_list, 0, L"Name", LVCFMT_LEFT);
@@ -272,7 +274,8 @@ void BuildLauncherPage() {
     console.note = MakeStatic(L"Console-subsystem games only. Logged streams go to the log file either way.");
 
     PageRow& close = AddRow(page);
-    close.control = w.close_on_launch = MakeCheckbox(L"Close the launcher when the game starts", kIdCloseOnLaunch);
+    close.control = w.close_on_launch =
+        MakeCheckbox(L"Close the launcher when the game starts", kIdCloseOnLaunch);
     close.note = MakeStatic(L"Otherwise it stays open and reports the exit code.");
 
     PageRow& background = AddRow(page);
@@ -294,7 +297,8 @@ void BuildBottomBar() {
     w.status = Make(WC_STATICW, L"", WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX);
     w.reset = MakeButton(L"Reset to defaults", kIdReset, WS_VISIBLE);
     w.open_folder = MakeButton(L"Open folder", kIdOpenFolder, WS_VISIBLE);
-    w.open_log = MakeButton(L"Open log", kIdOpenLog, WS_VISIBLE | (TheManifest().log.empty() ? WS_DISABLED : 0));
+    w.open_log =
+        MakeButton(L"Open log", kIdOpenLog, WS_VISIBLE | (TheManifest().log.empty() ? WS_DISABLED : 0));
     w.save = MakeButton(L"Save", kIdSave, WS_VISIBLE);
     w.play = MakeButton(L"Play", kIdPlay, WS_VISIBLE | BS_DEFPUSHBUTTON);
     // Esc reaches this through the dialog-message loop; it is never seen.

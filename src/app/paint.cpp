@@ -71,7 +71,8 @@ void BlendRect(HDC dc, const RECT& rect, COLORREF colour, BYTE alpha) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, pixel);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
-    AlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, 0, 0, 1, 1, blend);
+    AlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, 0, 0, 1, 1,
+               blend);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(pixel);
@@ -117,7 +118,8 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
         RECT text = item.rcItem;
         text.left += Scale(12);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 }
 

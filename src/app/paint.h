@@ -2,6 +2,7 @@
 // Drawing of the navigation items and checkboxes, and the colours of static texts.
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 // Paints a colour over a rectangle with constant opacity alpha (0..255).

@@ -12,7 +12,8 @@ namespace {
 
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -41,8 +42,10 @@ std::int64_t ParseInt64(const std::wstring& text) {
         magnitude = magnitude * 10 + digit;
     }
     if (negative)
-        return magnitude > limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
-    return magnitude > limit ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+        return magnitude > limit ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
+    return magnitude > limit ? std::numeric_limits<std::int64_t>::max()
+                             : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace
@@ -64,29 +67,30 @@ void ShowValue(SettingDef& s) {
     if (!s.control_handle)
         return;
     switch (s.type) {
-    case SettingType::Bool:
-        SetChecked(s.control_handle, s.value == s.on);
-        break;
-    case SettingType::Choice: {
-        int found = -1;
-        for (std::size_t i = 0; i < s.choices.size(); ++i)
-            if (s.choices[i].value == s.value)
-                found = static_cast<int>(i);
-        if (found < 0) {
-            // A stored value the list does not know is shown as itself and kept.
-            s.choices.push_back({s.value, s.value.empty() ? std::wstring(L"(default)") : s.value});
-            SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.choices.back().label.c_str()));
-            found = static_cast<int>(s.choices.size()) - 1;
+        case SettingType::Bool:
+            SetChecked(s.control_handle, s.value == s.on);
+            break;
+        case SettingType::Choice: {
+            int found = -1;
+            for (std::size_t i = 0; i < s.choices.size(); ++i)
+                if (s.choices[i].value == s.value)
+                    found = static_cast<int>(i);
+            if (found < 0) {
+                // A stored value the list does not know is shown as itself and kept.
+                s.choices.push_back({s.value, s.value.empty() ? std::wstring(L"(default)") : s.value});
+                SendMessageW(s.control_handle, CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(s.choices.back().label.c_str()));
+                found = static_cast<int>(s.choices.size()) - 1;
+            }
+            SendMessageW(s.control_handle, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+            break;
         }
-        SendMessageW(s.control_handle, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-        break;
-    }
-    case SettingType::Key:
-        SetWindowTextW(s.control_handle, DisplayKeys(s.value).c_str());
-        break;
-    default:
-        SetWindowTextW(s.control_handle, s.value.c_str());
-        break;
+        case SettingType::Key:
+            SetWindowTextW(s.control_handle, DisplayKeys(s.value).c_str());
+            break;
+        default:
+            SetWindowTextW(s.control_handle, s.value.c_str());
+            break;
     }
 }
 
@@ -94,23 +98,24 @@ void ReadControl(SettingDef& s) {
     if (!s.control_handle)
         return;
     switch (s.type) {
-    case SettingType::Bool:
-        s.value = IsChecked(s.control_handle) ? s.on : s.off;
-        break;
-    case SettingType::Choice: {
-        const LRESULT selection = SendMessageW(s.control_handle, CB_GETCURSEL, 0, 0);
-        if (selection >= 0 && static_cast<std::size_t>(selection) < s.choices.size())
-            s.value = s.choices[static_cast<std::size_t>(selection)].value;
-        break;
-    }
-    case SettingType::Int:
-        s.value = IntValueFromText(TextOf(s.control_handle), s.min, s.max, s.allow_empty, s.default_value);
-        break;
-    case SettingType::Text:
-        s.value = TextOf(s.control_handle);
-        break;
-    case SettingType::Key:
-        break;  // bindings change only through the binding editor
+        case SettingType::Bool:
+            s.value = IsChecked(s.control_handle) ? s.on : s.off;
+            break;
+        case SettingType::Choice: {
+            const LRESULT selection = SendMessageW(s.control_handle, CB_GETCURSEL, 0, 0);
+            if (selection >= 0 && static_cast<std::size_t>(selection) < s.choices.size())
+                s.value = s.choices[static_cast<std::size_t>(selection)].value;
+            break;
+        }
+        case SettingType::Int:
+            s.value =
+                IntValueFromText(TextOf(s.control_handle), s.min, s.max, s.allow_empty, s.default_value);
+            break;
+        case SettingType::Text:
+            s.value = TextOf(s.control_handle);
+            break;
+        case SettingType::Key:
+            break;  // bindings change only through the binding editor
     }
 }
 

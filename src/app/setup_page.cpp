@@ -13,11 +13,16 @@ namespace {
 
 const wchar_t* Mark(std::int32_t state) {
     switch (static_cast<StepState>(state)) {
-    case StepState::Running: return L"\u25B6";
-    case StepState::Done: return L"\u2714";
-    case StepState::Skipped: return L"\u2013";
-    case StepState::Failed: return L"\u2716";
-    default: return L"\u25CB";
+        case StepState::Running:
+            return L"\u25B6";
+        case StepState::Done:
+            return L"\u2714";
+        case StepState::Skipped:
+            return L"\u2013";
+        case StepState::Failed:
+            return L"\u2716";
+        default:
+            return L"\u25CB";
     }
 }
 
@@ -48,8 +53,9 @@ void RefreshGameCopyNote() {
     const DWORD attributes = GetFileAttributesW((folder + L"\\" + m.setup.game_check).c_str());
     const bool present = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     const std::wstring note =
-        present ? L"The game files are already in " + m.setup.game_dir + L"\\. Leave the box empty to use them."
-                : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
+        present
+            ? L"The game files are already in " + m.setup.game_dir + L"\\. Leave the box empty to use them."
+            : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
     SetWindowTextW(w.game_copy_note, note.c_str());
 }
 
@@ -63,9 +69,10 @@ void RefreshRunSetupButton(bool mark_done) {
         return;
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Done));
     RefreshStepList();
-    SetWindowTextW(w.setup_log, L"Setup is done: the game is built and ready to play.\r\n\r\n"
-                                L"Set up again only to rebuild it from scratch, for example after updating "
-                                L"the game's files or when the build is broken.");
+    SetWindowTextW(w.setup_log,
+                   L"Setup is done: the game is built and ready to play.\r\n\r\n"
+                   L"Set up again only to rebuild it from scratch, for example after updating "
+                   L"the game's files or when the build is broken.");
 }
 
 void SetSetupRunning(bool running) {

@@ -35,52 +35,59 @@ void ForEachPadBox(HWND pad, Place place) {
 
 LRESULT CALLBACK PadWidgetProc(HWND pad, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_CONTEXTMENU:
-        return SendMessageW(GetParent(pad), message, wparam, lparam);
-    case WM_TIMER:
-        return 0;
-    case WM_SIZE:
-        if (HasWindowState()) {
-            ForEachPadBox(pad, [](const SettingDef& s, RECT, RECT box) {
-                MoveWindow(s.control_handle, box.left, box.top, box.right - box.left, box.bottom - box.top, FALSE);
-            });
-            InvalidateRect(pad, nullptr, TRUE);
+        case WM_COMMAND:
+        case WM_CONTEXTMENU:
+            return SendMessageW(GetParent(pad), message, wparam, lparam);
+        case WM_TIMER:
+            return 0;
+        case WM_SIZE:
+            if (HasWindowState()) {
+                ForEachPadBox(pad, [](const SettingDef& s, RECT, RECT box) {
+                    MoveWindow(s.control_handle, box.left, box.top, box.right - box.left,
+                               box.bottom - box.top, FALSE);
+                });
+                InvalidateRect(pad, nullptr, TRUE);
+            }
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(pad, &paint);
+            if (HasWindowState()) {
+                RECT client{};
+                GetClientRect(pad, &client);
+                FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+                HGDIOBJ old = SelectObject(dc, Window().normal_font);
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+                RECT line{0, 0, client.right, Scale(20)};
+                DrawTextW(dc, L"The gamepad picture is not available yet in this build.", -1, &line,
+                          DT_SINGLELINE | DT_NOPREFIX);
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                ForEachPadBox(pad, [dc](const SettingDef& s, RECT caption, RECT) {
+                    DrawTextW(dc, (s.label + L":").c_str(), -1, &caption,
+                              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+                });
+                SelectObject(dc, old);
+            }
+            EndPaint(pad, &paint);
+            return 0;
         }
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(pad, &paint);
-        if (HasWindowState()) {
-            RECT client{};
-            GetClientRect(pad, &client);
-            FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-            HGDIOBJ old = SelectObject(dc, Window().normal_font);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-            RECT line{0, 0, client.right, Scale(20)};
-            DrawTextW(dc, L"The gamepad picture is not available yet in this build.", -1, &line,
-                      DT_SINGLELINE | DT_NOPREFIX);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            ForEachPadBox(pad, [dc](const SettingDef& s, RECT caption, RECT) {
-                DrawTextW(dc, (s.label + L":").c_str(), -1, &caption,
-                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-            });
-            SelectObject(dc, old);
-        }
-        EndPaint(pad, &paint);
-        return 0;
-    }
-    default:
-        return DefWindowProcW(pad, message, wparam, lparam);
+        default:
+            return DefWindowProcW(pad, message, wparam, lparam);
     }
 }
 
 }  // namespace
 
-void StartSetup() { NotYet(L"Running the setup"); }
-void ChooseDiscImage() { NotYet(L"Choosing a disc image"); }
-void ChooseGameFolder() { NotYet(L"Choosing a game folder"); }
+void StartSetup() {
+    NotYet(L"Running the setup");
+}
+void ChooseDiscImage() {
+    NotYet(L"Choosing a disc image");
+}
+void ChooseGameFolder() {
+    NotYet(L"Choosing a game folder");
+}
 
 void RefreshSavesList() {
     HWND note = Window().saves_note;
@@ -94,16 +101,26 @@ void RefreshSavesList() {
 void UpdateSaveButtons() {
     // Rename and Delete stay disabled while the list has no saves to act on.
 }
-void OpenSavesFolder() { NotYet(L"Opening the saves folder"); }
-void StartRename() { NotYet(L"Renaming saves"); }
+void OpenSavesFolder() {
+    NotYet(L"Opening the saves folder");
+}
+void StartRename() {
+    NotYet(L"Renaming saves");
+}
 bool RenameSave(int, const std::wstring&) {
     NotYet(L"Renaming saves");
     return false;
 }
-void DeleteSelectedSave() { NotYet(L"Deleting saves"); }
+void DeleteSelectedSave() {
+    NotYet(L"Deleting saves");
+}
 
-void EditBinding(SettingDef&, bool) { NotYet(L"Changing key bindings"); }
-void ShowBindingMenu(SettingDef&, LPARAM) { NotYet(L"Changing key bindings"); }
+void EditBinding(SettingDef&, bool) {
+    NotYet(L"Changing key bindings");
+}
+void ShowBindingMenu(SettingDef&, LPARAM) {
+    NotYet(L"Changing key bindings");
+}
 void SetPadHighlight(int) {}
 
 HWND CreatePadWidget(HWND parent, HINSTANCE instance) {
@@ -125,4 +142,6 @@ void LoadBackgroundAndLogo() {
         SetWindowTextW(w.background_label, w.background_description.c_str());
 }
 void ComposeBackground() {}
-void ChooseBackgroundImage() { NotYet(L"Choosing a background picture"); }
+void ChooseBackgroundImage() {
+    NotYet(L"Choosing a background picture");
+}

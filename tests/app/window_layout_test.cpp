@@ -156,12 +156,12 @@ TEST(WindowLayoutChild, PlacesEveryControlAtTheStartDpi) {
 // Wine takes the DPI from the LogPixels value when a process starts.
 TEST(WindowLayout, StartedAt144Dpi) {
     HKEY desktop = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &desktop),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            &desktop),
               ERROR_SUCCESS);
     DWORD old_value = 0, size = sizeof(old_value), type = 0;
-    const bool had_value =
-        RegQueryValueExW(desktop, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old_value), &size) ==
-        ERROR_SUCCESS;
+    const bool had_value = RegQueryValueExW(desktop, L"LogPixels", nullptr, &type,
+                                            reinterpret_cast<BYTE*>(&old_value), &size) == ERROR_SUCCESS;
     const DWORD dpi = 144;
     RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
 
@@ -183,7 +183,8 @@ TEST(WindowLayout, StartedAt144Dpi) {
         CloseHandle(child.hProcess);
     }
     if (had_value)
-        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_value), sizeof(old_value));
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_value),
+                       sizeof(old_value));
     else
         RegDeleteValueW(desktop, L"LogPixels");
     RegCloseKey(desktop);
@@ -194,10 +195,11 @@ TEST(WindowLayout, StartedAt144Dpi) {
 TEST(WindowLayout, APadPositionWidensTheWindow) {
     IniTempFolder folder;
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini",
-                                         "[game]\nexe=game.exe\n"
-                                         "[setting.jump]\ngroup=Controls\ntype=key\ndefault=Space\npad=a\nenv=J\n"
-                                         "[setting.use]\ngroup=Controls\ntype=key\ndefault=E\nenv=U\n")))
+    ASSERT_TRUE(
+        window.Open(folder.Write(L"launcher.ini",
+                                 "[game]\nexe=game.exe\n"
+                                 "[setting.jump]\ngroup=Controls\ntype=key\ndefault=Space\npad=a\nenv=J\n"
+                                 "[setting.use]\ngroup=Controls\ntype=key\ndefault=E\nenv=U\n")))
         << window.error();
     EXPECT_EQ(window.ClientSize().cx, 900);
     HWND pad = FindWindowExW(window.hwnd(), nullptr, L"CorvanePad", nullptr);
@@ -222,7 +224,8 @@ TEST(WindowLayout, GrowsToTheTallestPage) {
         intro += "A long introduction that wraps over many lines. ";
     IniTempFolder folder;
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\nintro=" + intro + "\n")))
+    ASSERT_TRUE(
+        window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\nintro=" + intro + "\n")))
         << window.error();
     HWND run_setup = window.Child(113);
     const RECT button = window.Rect(run_setup);
@@ -235,7 +238,8 @@ TEST(WindowLayout, GrowsToTheTallestPage) {
 TEST(WindowLayout, NeverShorterThanTheNavigationItems) {
     std::string manifest = "[game]\nexe=game.exe\n";
     for (int i = 0; i < 20; ++i)
-        manifest += "[setting.s" + std::to_string(i) + "]\ngroup=Page " + std::to_string(i) + "\ntype=bool\nenv=S\n";
+        manifest +=
+            "[setting.s" + std::to_string(i) + "]\ngroup=Page " + std::to_string(i) + "\ntype=bool\nenv=S\n";
     IniTempFolder folder;
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", manifest))) << window.error();

@@ -102,7 +102,8 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
     WindowState& state = Window();
-    state.setup.worker = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+    state.setup.worker = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
     state.setup.log_file = CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     state.setup.job = CreateJobObjectW(nullptr, nullptr);
@@ -132,13 +133,14 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     state.setup.job = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, WindowSetupDone,
-    testing::Values(DoneCase{"Success", true, false, L"", L"Setup finished. Press Play.", L"<no message box>"},
-                    DoneCase{"Failure", false, false, L"The build failed.", L"The build failed.", L"The build failed."},
-                    DoneCase{"Cancelled", false, true, L"Setup was cancelled.", L"Setup was cancelled.",
-                             L"<no message box>"}),
-    [](const testing::TestParamInfo<DoneCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Results, WindowSetupDone,
+                         testing::Values(DoneCase{"Success", true, false, L"", L"Setup finished. Press Play.",
+                                                  L"<no message box>"},
+                                         DoneCase{"Failure", false, false, L"The build failed.",
+                                                  L"The build failed.", L"The build failed."},
+                                         DoneCase{"Cancelled", false, true, L"Setup was cancelled.",
+                                                  L"Setup was cancelled.", L"<no message box>"}),
+                         [](const testing::TestParamInfo<DoneCase>& info) { return info.param.name; });
 
 // A stand-in game process inside a job object, as the setup's build commands would be.
 struct JobWithProcess {
@@ -151,8 +153,8 @@ struct JobWithProcess {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                           nullptr, nullptr, &startup, &info)) {
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                           CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
             AssignProcessToJobObject(job, info.hProcess);
             ResumeThread(info.hThread);
             CloseHandle(info.hThread);
@@ -198,13 +200,15 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
         MessageBoxAnswerer answerer(L"Messages", IDYES);
         // The flag is read at WM_DESTROY, the last moment the state exists.
         struct Spy {
-            static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+            static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                         DWORD_PTR data) {
                 if (message == WM_DESTROY)
                     *reinterpret_cast<bool*>(data) = Window().setup.cancel.load() == 1;
                 return DefSubclassProc(hwnd, message, wparam, lparam);
             }
         };
-        SetWindowSubclass(window.hwnd(), Spy::Proc, 1, reinterpret_cast<DWORD_PTR>(&cancelled_before_destroy));
+        SetWindowSubclass(window.hwnd(), Spy::Proc, 1,
+                          reinterpret_cast<DWORD_PTR>(&cancelled_before_destroy));
         SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
     }
     EXPECT_FALSE(window.alive());

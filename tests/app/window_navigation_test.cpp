@@ -15,7 +15,8 @@ std::vector<std::wstring> NavigationNames(const TestWindow& window) {
     const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         std::wstring name(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-        name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
+        name.resize(static_cast<std::size_t>(
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
         names.push_back(name);
     }
     return names;
@@ -48,14 +49,16 @@ const std::string kSettings =
 
 INSTANTIATE_TEST_SUITE_P(
     Manifests, WindowNavigation,
-    testing::Values(
-        NavigationCase{"Bare", "[game]\nexe=game.exe\n", {L"Launcher"}},
-        NavigationCase{"GroupsOnly", "[game]\nexe=game.exe\n" + kSettings, {L"Graphics", L"Audio", L"Launcher"}},
-        NavigationCase{"Everything",
-                       "[game]\nexe=game.exe\n[setup]\n[saves]\ndir=saves\n" + kSettings,
-                       {L"Setup", L"Graphics", L"Audio", L"Saves", L"Launcher"}},
-        NavigationCase{"SetupAndSaves", "[game]\nexe=game.exe\n[step.build]\ncommand=make\n[saves]\ndir=s\n",
-                       {L"Setup", L"Saves", L"Launcher"}}),
+    testing::Values(NavigationCase{"Bare", "[game]\nexe=game.exe\n", {L"Launcher"}},
+                    NavigationCase{"GroupsOnly",
+                                   "[game]\nexe=game.exe\n" + kSettings,
+                                   {L"Graphics", L"Audio", L"Launcher"}},
+                    NavigationCase{"Everything",
+                                   "[game]\nexe=game.exe\n[setup]\n[saves]\ndir=saves\n" + kSettings,
+                                   {L"Setup", L"Graphics", L"Audio", L"Saves", L"Launcher"}},
+                    NavigationCase{"SetupAndSaves",
+                                   "[game]\nexe=game.exe\n[step.build]\ncommand=make\n[saves]\ndir=s\n",
+                                   {L"Setup", L"Saves", L"Launcher"}}),
     [](const testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
 
 TEST(WindowNavigation, SelectingAnItemShowsItsPageOnly) {
@@ -115,41 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowSetupPage, ShowsTheStepsAndTheGameCopyNote) {
     IniTempFolder folder;
-    const std::wstring path = folder.Write(L"launcher.ini",
-                                           "[game]\nexe=build\\game.exe\n[setup]\ngame_dir=game\ngame_check=default.xbe\n"
-                                           "game_label=Your Lanternfall disc\n"
-                                           "[step.configure]\nlabel=Configure\ncommand=cmake .\n"
-                                           "[step.build]\ncommand=ninja\n");
+    const std::wstring path =
+        folder.Write(L"launcher.ini",
+                     "[game]\nexe=build\\game.exe\n[setup]\ngame_dir=game\ngame_check=default.xbe\n"
+                     "game_label=Your Lanternfall disc\n"
+                     "[step.configure]\nlabel=Configure\ncommand=cmake .\n"
+                     "[step.build]\ncommand=ninja\n");
     TestWindow window;
     ASSERT_TRUE(window.Open(path)) << window.error();
     // The step list is the static after the game-copy row's note.
     HWND note = GetWindow(window.Child(112), GW_HWNDNEXT);
     HWND steps = GetWindow(note, GW_HWNDNEXT);
-    EXPECT_EQ(TextOf(note), L"Your Lanternfall disc: an .iso disc image, or a folder with the extracted disc.");
-    EXPECT_EQ(TextOf(steps), L"\u25CB   Check the required tools\r\n\u25CB   Bring in the game files (game)\r\n"
-                             L"\u25CB   Configure\r\n\u25CB   build");
+    EXPECT_EQ(TextOf(note),
+              L"Your Lanternfall disc: an .iso disc image, or a folder with the extracted disc.");
+    EXPECT_EQ(TextOf(steps),
+              L"\u25CB   Check the required tools\r\n\u25CB   Bring in the game files (game)\r\n"
+              L"\u25CB   Configure\r\n\u25CB   build");
     EXPECT_EQ(TextOf(window.Child(113)), L"Run setup");
     EXPECT_FALSE(IsWindowEnabled(window.Child(114)));
-    EXPECT_EQ(window.Status(), L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
+    EXPECT_EQ(window.Status(),
+              L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
 
     SendMessageW(window.hwnd(), 0x8004 /* step state */, 3, 3 /* skipped */);
-    EXPECT_EQ(TextOf(steps), L"\u25CB   Check the required tools\r\n\u25CB   Bring in the game files (game)\r\n"
-                             L"\u25CB   Configure\r\n\u2013   build  (skipped: already done)");
+    EXPECT_EQ(TextOf(steps),
+              L"\u25CB   Check the required tools\r\n\u25CB   Bring in the game files (game)\r\n"
+              L"\u25CB   Configure\r\n\u2013   build  (skipped: already done)");
     SendMessageW(window.hwnd(), 0x8004, 9, 2);  // out of range: nothing changes
     EXPECT_EQ(TextOf(steps).substr(0, 1), L"\u25CB");
 }
 
 TEST(WindowSetupPage, AFinishedSetupShowsEveryStepDone) {
     IniTempFolder folder;
-    const std::wstring path =
-        folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n[step.build]\nlabel=Build\ncommand=make\n");
+    const std::wstring path = folder.Write(
+        L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n[step.build]\nlabel=Build\ncommand=make\n");
     folder.Write(L"game.exe", "MZ");
     TestWindow window;
     ASSERT_TRUE(window.Open(path)) << window.error();
     EXPECT_EQ(TextOf(window.Child(113)), L"Set up again\u2026");
     HWND steps = GetWindow(window.Child(115), GW_HWNDPREV);
-    EXPECT_EQ(TextOf(steps), L"\u2714   Check the required tools\r\n\u2714   Game files (not needed)\r\n\u2714   Build");
-    EXPECT_EQ(TextOf(window.Child(115)).substr(0, 51), L"Setup is done: the game is built and ready to play.");
+    EXPECT_EQ(TextOf(steps),
+              L"\u2714   Check the required tools\r\n\u2714   Game files (not needed)\r\n\u2714   Build");
+    EXPECT_EQ(TextOf(window.Child(115)).substr(0, 51),
+              L"Setup is done: the game is built and ready to play.");
     EXPECT_EQ(window.Child(110), nullptr);  // no game_dir: no game-copy row
 }
 

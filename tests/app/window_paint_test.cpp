@@ -20,7 +20,8 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_), nullptr, 0);
+        bitmap_ =
+            CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
     }
     ~Canvas() {
@@ -105,7 +106,8 @@ TEST_F(WindowPaintWithWindow, StaticColoursWithoutBackground) {
     StaticColors(canvas.dc(), label);
     EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_WINDOWTEXT));
 
-    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE)) << "launch preview";
+    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE))
+        << "launch preview";
     EXPECT_EQ(GetBkMode(canvas.dc()), OPAQUE);
     EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(NavigationListColors(canvas.dc(), window_.Child(100)), nullptr) << "default processing";

@@ -25,8 +25,8 @@ std::wstring CopyDemoGame(const IniTempFolder& folder, const wchar_t* program = 
 TEST(WindowPlay, WithSetupNeededShowsTheSetupPage) {
     IniTempFolder folder;
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(
-        L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n[setting.a]\ngroup=Video\nenv=A\n")))
+    ASSERT_TRUE(window.Open(
+        folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n[setting.a]\ngroup=Video\nenv=A\n")))
         << window.error();
     SendMessageW(window.Child(100), LB_SETCURSEL, 2, 0);  // Launcher
     window.Command(100, LBN_SELCHANGE);
@@ -46,8 +46,9 @@ TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
     ASSERT_NE(release, nullptr);
     std::string event_utf8(event_name.begin(), event_name.end());
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Play test\nexe=game.exe\nargs=--wait " +
-                                                              event_utf8 + " --exit -1\n")))
+    ASSERT_TRUE(
+        window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Play test\nexe=game.exe\nargs=--wait " +
+                                                      event_utf8 + " --exit -1\n")))
         << window.error();
     ASSERT_EQ(window.Status(), L"Ready");
 
@@ -93,7 +94,8 @@ TEST(WindowPlay, AFailedStartShowsTheReasonAndStaysIdle) {
         window.Command(1);
         shown = answerer.text();
     }
-    EXPECT_EQ(shown, L"The game executable was not found:\n" + folder.PathOf(L"game.exe") + L"\n\nBuild the project first.");
+    EXPECT_EQ(shown, L"The game executable was not found:\n" + folder.PathOf(L"game.exe") +
+                         L"\n\nBuild the project first.");
     EXPECT_TRUE(window.alive());
     EXPECT_TRUE(IsWindowEnabled(window.Child(1)));
     EXPECT_EQ(window.Status(), status);
@@ -111,7 +113,8 @@ void PressKey(TestWindow& window, HWND target, WPARAM key) {
 TEST(WindowKeys, EnterPlaysAndEscCloses) {
     IniTempFolder folder;
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n"))) << window.error();
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n")))
+        << window.error();
     PressKey(window, window.Child(105) /* extra arguments */, VK_RETURN);
     EXPECT_EQ(window.Status(), L"Set the game up first: choose your game copy and press Run setup.");
     PressKey(window, window.Child(105), VK_ESCAPE);
@@ -125,16 +128,16 @@ std::wstring PrintLaunch(const std::wstring& manifest) {
     if (!CreatePipe(&read, &write, &inherit, 0))
         return L"<no pipe>";
     SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    std::wstring command = QuoteArgument(BuiltProgram(L"corvane.exe")) + L" --manifest " + QuoteArgument(manifest) +
-                           L" --print-launch -- \"two words\" last";
+    std::wstring command = QuoteArgument(BuiltProgram(L"corvane.exe")) + L" --manifest " +
+                           QuoteArgument(manifest) + L" --print-launch -- \"two words\" last";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = write;
     startup.hStdError = write;
     PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &child);
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &startup, &child);
     CloseHandle(write);
     std::string bytes;
     char buffer[4096];
@@ -148,8 +151,9 @@ std::wstring PrintLaunch(const std::wstring& manifest) {
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     std::wstring text(bytes.size(), L'\0');
-    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                             text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                     text.data(), static_cast<int>(text.size()))));
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0)
         text.resize(text.size() - 2);
     return text;
@@ -157,13 +161,15 @@ std::wstring PrintLaunch(const std::wstring& manifest) {
 
 TEST(WindowPreview, ShowsWhatPrintLaunchPrints) {
     IniTempFolder folder;
-    const std::wstring manifest = folder.Write(
-        L"launcher.ini",
-        "[game]\nexe=bin\\game.exe\nargs=--data \"{root}\\data\"\nstdout_log=logs\\out.log\nstderr_log=logs\\err.log\n"
-        "[env]\nCORVANE_PREVIEW_A=1\n"
-        "[setting.scale]\ntype=int\ndefault=2\narg=--scale={value}\n"
-        "[setting.fast]\ntype=bool\ndefault=1\nenv=CORVANE_PREVIEW_FAST\n");
-    folder.Write(L"launcher.user.ini", "[settings]\nscale=3\n[launcher]\nextra_args=--user\nextra_env=CORVANE_PREVIEW_B=x\n");
+    const std::wstring manifest =
+        folder.Write(L"launcher.ini",
+                     "[game]\nexe=bin\\game.exe\nargs=--data "
+                     "\"{root}\\data\"\nstdout_log=logs\\out.log\nstderr_log=logs\\err.log\n"
+                     "[env]\nCORVANE_PREVIEW_A=1\n"
+                     "[setting.scale]\ntype=int\ndefault=2\narg=--scale={value}\n"
+                     "[setting.fast]\ntype=bool\ndefault=1\nenv=CORVANE_PREVIEW_FAST\n");
+    folder.Write(L"launcher.user.ini",
+                 "[settings]\nscale=3\n[launcher]\nextra_args=--user\nextra_env=CORVANE_PREVIEW_B=x\n");
     TestWindow window;
     ASSERT_TRUE(window.Open(manifest, QuoteArgument(L"two words") + L" last")) << window.error();
     const std::wstring preview = TextOf(window.Child(109));

@@ -11,19 +11,22 @@
 namespace {
 
 // Setting ids: 1000 + index in this order.
-const std::string kManifest =
-    "[game]\ntitle=Values\nexe=game.exe\nstdout_log=logs\\game.log\n"
-    "[setting.count]\ntype=int\nmin=1\nmax=8\ndefault=4\nenv=COUNT\n"               // 1000
-    "[setting.optional]\ntype=int\nmin=1\nmax=8\ndefault=4\nallow_empty=1\nenv=O\n"  // 1001
-    "[setting.big]\ntype=int\nhelp=Any number\nenv=BIG\n"                            // 1002
-    "[setting.name]\nlabel=Name\nmax_length=5\nenv=NAME\n"                           // 1003
-    "[setting.vsync]\ntype=bool\non=yes\noff=no\nenv=VSYNC\n"                        // 1004
-    "[setting.quality]\ntype=choice\nchoices=low:Low|high:High\ndefault=low\nenv=Q\n" // 1005
-    "[setting.renderer]\ntype=choice\nchoices=vulkan:Vulkan|d3d12:Direct3D 12\ndefault=vulkan\nenv=R\n"  // 1006
-    "[setting.present]\ntype=choice\nfilter=renderer\nchoices.vulkan=fifo:FIFO|mailbox:Mailbox\n"
-    "choices.d3d12=flip:Flip|discard:Discard\nenv=P\n"                               // 1007
-    "[setting.minimum]\ntype=int\nmin=0\nhelp=Frames\nenv=M\n"                       // 1008
-    "[setting.range]\ntype=int\nmin=1\nmax=8\nenv=RG\n";                             // 1009
+const std::
+    string
+        kManifest =
+            "[game]\ntitle=Values\nexe=game.exe\nstdout_log=logs\\game.log\n"
+            "[setting.count]\ntype=int\nmin=1\nmax=8\ndefault=4\nenv=COUNT\n"                  // 1000
+            "[setting.optional]\ntype=int\nmin=1\nmax=8\ndefault=4\nallow_empty=1\nenv=O\n"    // 1001
+            "[setting.big]\ntype=int\nhelp=Any number\nenv=BIG\n"                              // 1002
+            "[setting.name]\nlabel=Name\nmax_length=5\nenv=NAME\n"                             // 1003
+            "[setting.vsync]\ntype=bool\non=yes\noff=no\nenv=VSYNC\n"                          // 1004
+            "[setting.quality]\ntype=choice\nchoices=low:Low|high:High\ndefault=low\nenv=Q\n"  // 1005
+            "[setting.renderer]\ntype=choice\nchoices=vulkan:Vulkan|d3d12:Direct3D "
+            "12\ndefault=vulkan\nenv=R\n"  // 1006
+            "[setting.present]\ntype=choice\nfilter=renderer\nchoices.vulkan=fifo:FIFO|mailbox:Mailbox\n"
+            "choices.d3d12=flip:Flip|discard:Discard\nenv=P\n"          // 1007
+            "[setting.minimum]\ntype=int\nmin=0\nhelp=Frames\nenv=M\n"  // 1008
+            "[setting.range]\ntype=int\nmin=1\nmax=8\nenv=RG\n";        // 1009
 
 class WindowValues : public testing::Test {
 protected:
@@ -48,7 +51,8 @@ protected:
         HWND combo = window_.Child(id);
         const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+            std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1,
+                              L'\0');
             item.resize(static_cast<std::size_t>(
                 SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
             items.push_back(item);
@@ -75,17 +79,18 @@ TEST_F(WindowValues, IntBoxesStoreAClampedNumber) {
         {1000, L"count", L"  12abc  ", L"8"},
         {1000, L"count", L"-3", L"1"},
         {1000, L"count", L"5", L"5"},
-        {1000, L"count", L"", L"4"},            // empty: the default
-        {1001, L"optional", L"", L""},          // empty allowed
+        {1000, L"count", L"", L"4"},    // empty: the default
+        {1001, L"optional", L"", L""},  // empty allowed
         {1001, L"optional", L"   ", L""},
         {1002, L"big", L"99999999999", L"2147483647"},
         {1002, L"big", L"-99999999999999999999999", L"-2147483648"},
-        {1002, L"big", L"abc", L"0"},           // no digits
+        {1002, L"big", L"abc", L"0"},  // no digits
         {1002, L"big", L"+17 apples", L"17"},
         {1009, L"range", L"0", L"1"},
     };
     for (const IntCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "typed '" << std::string(c.typed, c.typed + wcslen(c.typed)) << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "typed '" << std::string(c.typed, c.typed + wcslen(c.typed)) << "'");
         Type(c.id, c.typed);
         window_.Command(101);
         EXPECT_EQ(Stored(c.key), c.stored);
@@ -216,12 +221,11 @@ TEST_P(WindowConsoleBox, FollowsTheGameProgram) {
     EXPECT_EQ(window.Status(), WithFolder(GetParam().status, folder));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, WindowConsoleBox,
-    testing::Values(ConsoleCase{"NotBuilt", 0, true, L"Not built: %DIR%\\bin\\game.exe"},
-                    ConsoleCase{"Console", kSubsystemWindowsConsole, true, L"Ready"},
-                    ConsoleCase{"Windowed", kSubsystemWindowsGui, false, L"Ready"}),
-    [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, WindowConsoleBox,
+                         testing::Values(ConsoleCase{"NotBuilt", 0, true, L"Not built: %DIR%\\bin\\game.exe"},
+                                         ConsoleCase{"Console", kSubsystemWindowsConsole, true, L"Ready"},
+                                         ConsoleCase{"Windowed", kSubsystemWindowsGui, false, L"Ready"}),
+                         [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
 }  // namespace
 

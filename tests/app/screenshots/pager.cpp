@@ -33,7 +33,8 @@ int wmain(int argc, wchar_t** argv) {
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(page), 0);
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
         name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, page, 0)) + 1);
-        name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, page, reinterpret_cast<LPARAM>(name.data()))));
+        name.resize(static_cast<std::size_t>(
+            SendMessageW(list, LB_GETTEXT, page, reinterpret_cast<LPARAM>(name.data()))));
     }
     RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
