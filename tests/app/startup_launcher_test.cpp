@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "launch/preview.h"
@@ -192,23 +193,44 @@ TEST(LauncherInstances, SecondLauncherBringsTheFirstForward) {
     EXPECT_EQ(GetParent(gui.hwndFocus), window);
     EXPECT_EQ(GetDlgCtrlID(gui.hwndFocus), 1);
 
-    ShowWindow(window, SW_MINIMIZE);
-    ASSERT_TRUE(IsIconic(window));
-
-    LauncherProcess second;
-    ASSERT_TRUE(second.Start({L"--manifest", scratch.Path(L"second\\launcher.ini")}));
-    ASSERT_TRUE(second.WaitForExit());
-    EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_FALSE(IsIconic(window)) << "the first window was not restored";
-    EXPECT_EQ(GetForegroundWindow(), GetLastActivePopup(window));
-
-    // With --play the second launcher still only hands over: no game, no log.
-    ShowWindow(window, SW_MINIMIZE);
-    LauncherProcess player;
-    ASSERT_TRUE(player.Start({L"--manifest", scratch.Path(L"second\\launcher.ini"), L"--play"}));
-    ASSERT_TRUE(player.WaitForExit());
-    EXPECT_EQ(player.ExitCode(), 0u);
-    EXPECT_FALSE(IsIconic(window));
+    // Every later launcher only hands over and ends with 0 (with --play it starts no game
+    // either): the first window is restored when minimised and comes to the front when
+    // another window is in front of it.
+    HWND cover = CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    struct HandOver {
+        const char* name;
+        bool minimised;
+        bool play;
+    };
+    const HandOver hand_overs[] = {
+        {"minimised", true, false},
+        {"behind another window", false, false},
+        {"minimised, with --play", true, true},
+    };
+    for (const HandOver& h : hand_overs) {
+        SCOPED_TRACE(h.name);
+        if (h.minimised) {
+            ShowWindow(window, SW_MINIMIZE);
+            ASSERT_TRUE(IsIconic(window));
+        } else {
+            ShowWindow(cover, SW_SHOW);
+            SetForegroundWindow(cover);
+            ASSERT_EQ(GetForegroundWindow(), cover);
+        }
+        std::vector<std::wstring> args = {L"--manifest", scratch.Path(L"second\\launcher.ini")};
+        if (h.play) {
+            args.push_back(L"--play");
+        }
+        LauncherProcess second;
+        ASSERT_TRUE(second.Start(args));
+        ASSERT_TRUE(second.WaitForExit());
+        EXPECT_EQ(second.ExitCode(), 0u);
+        EXPECT_FALSE(IsIconic(window)) << "the first window was not restored";
+        EXPECT_EQ(GetForegroundWindow(), GetLastActivePopup(window));
+    }
+    DestroyWindow(cover);
     EXPECT_FALSE(scratch.Exists(L"second\\game-out.log"));
     EXPECT_FALSE(scratch.Exists(L"first\\game-out.log"));
 
