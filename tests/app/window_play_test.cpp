@@ -16,10 +16,9 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
 
 // A copy of the stand-in game in the fixture folder, so no other test's game counts as the
 // same executable already running.
-std::wstring CopyDemoGame(const IniTempFolder& folder, const wchar_t* program = L"demo-game.exe") {
-    const std::wstring target = folder.PathOf(L"game.exe");
-    CopyFileW(BuiltProgram(program).c_str(), target.c_str(), FALSE);
-    return target;
+bool CopyDemoGame(const IniTempFolder& folder) {
+    return CopyFileW(BuiltProgram(L"demo-game.exe").c_str(), folder.PathOf(L"game.exe").c_str(), FALSE) !=
+           FALSE;
 }
 
 TEST(WindowPlay, WithSetupNeededShowsTheSetupPage) {
@@ -40,7 +39,7 @@ TEST(WindowPlay, WithSetupNeededShowsTheSetupPage) {
 
 TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
     IniTempFolder folder;
-    CopyDemoGame(folder);
+    ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
     const std::wstring event_name = L"CorvaneWindowPlay" + std::to_wstring(GetCurrentProcessId());
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
     ASSERT_NE(release, nullptr);
@@ -74,7 +73,7 @@ TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
 
 TEST(WindowPlay, CloseOnLaunchLeavesNoWindow) {
     IniTempFolder folder;
-    CopyDemoGame(folder);
+    ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
     folder.Write(L"launcher.user.ini", "[launcher]\nclose_on_launch=1\n");
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n"))) << window.error();
