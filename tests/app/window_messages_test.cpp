@@ -147,9 +147,9 @@ struct JobWithProcess {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     HANDLE process = nullptr;
     HANDLE release = nullptr;
-    JobWithProcess(const std::wstring& event_name) {
+    JobWithProcess(const std::wstring& program, const std::wstring& event_name) {
         release = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
-        std::wstring command = L"\"" + BuiltProgram(L"demo-game.exe") + L"\" --wait " + event_name;
+        std::wstring command = L"\"" + program + L"\" --wait " + event_name;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
@@ -177,7 +177,10 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     IniTempFolder folder;
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
-    JobWithProcess build(L"CorvaneWindowClose" + std::to_wstring(GetCurrentProcessId()));
+    // A copy, so that no other test sees its own stand-in game running.
+    const std::wstring program = folder.PathOf(L"build-step.exe");
+    ASSERT_TRUE(CopyFileW(BuiltProgram(L"demo-game.exe").c_str(), program.c_str(), FALSE));
+    JobWithProcess build(program, L"CorvaneWindowClose" + std::to_wstring(GetCurrentProcessId()));
     ASSERT_TRUE(build.running());
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE worker = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
