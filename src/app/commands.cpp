@@ -50,7 +50,9 @@ bool TableCommand(int id) {
     WindowState& w = Window();
     switch (id) {
         case kIdPlay:
-            if (!w.game_process)
+            // Enter reaches here through the dialog rules even while Play is disabled (during
+            // a setup run), so the button's state is checked as well as the game's.
+            if (!w.game_process && IsWindowEnabled(w.play))
                 StartGameFromWindow();
             return true;
         case kIdQuit:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/setup_page.h"
 #include "app/startup.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
@@ -107,6 +108,28 @@ void PressKey(TestWindow& window, HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
     window.Pump();
+}
+
+TEST(WindowPlay, NothingStartsDuringASetupRun) {
+    IniTempFolder folder;
+    folder.Write(L"game.exe", "MZ");  // built, so Play would try to start it
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Busy\nexe=game.exe\n[setup]\n")))
+        << window.error();
+    SetSetupRunning(true);
+    const std::wstring status = window.Status();
+    // Enter asks for id 1 even when Play is disabled; so does a stray command.
+    for (bool by_key : {true, false}) {
+        MessageBoxAnswerer answerer(L"Busy");
+        if (by_key)
+            PressKey(window, window.Child(105), VK_RETURN);
+        else
+            window.Command(1);
+        EXPECT_EQ(answerer.text(), L"<no message box>") << (by_key ? "Enter" : "command");
+    }
+    EXPECT_EQ(window.Status(), status);
+    EXPECT_EQ(GetFileAttributesW(folder.PathOf(L"launcher.user.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    SetSetupRunning(false);
 }
 
 TEST(WindowKeys, EnterPlaysAndEscCloses) {
