@@ -216,6 +216,9 @@ void SaveCommand() {
 }
 
 void ResetCommand() {
+    // LoadControls writes the launcher options back from memory, and a checkbox click does not
+    // read them, so they are taken from the controls first and survive the reset.
+    ReadControls();
     for (SettingDef& s : TheManifest().settings)
         s.value = s.default_value;
     LoadControls();

@@ -86,7 +86,7 @@ void LayoutWindow() {
         if (row.note) {
             const std::wstring note = TextOf(row.note);
             if (!note.empty())
-                note_height = TextHeight(dc, w.small_font, note, control_width) + 2;
+                note_height = TextHeight(dc, w.small_font, note, control_width) + Scale(2);
         }
 
         if (row.control && row.control == w.progress && !w.progress_shown) {

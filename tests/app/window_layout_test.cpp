@@ -95,14 +95,29 @@ void ExpectLayout(const TestWindow& window, int dpi) {
     EXPECT_EQ(height(title), -MulDiv(15, dpi, 72));
 }
 
-// Rows with notes: the note sits 2 units under its control and pushes the next row down.
+// Height of a static's text wrapped into `width` pixels in the static's own font.
+int WrappedTextHeight(HWND control, int width) {
+    const std::wstring text = TextOf(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return r.bottom - r.top;
+}
+
+// Rows with notes: the note sits 2 units under its control, is 2 units taller than its text,
+// and pushes the next row down.
 void ExpectLauncherPage(const TestWindow& window, int dpi) {
     const RECT args = window.Rect(105);
     EXPECT_EQ(args.left, S(394, dpi));
     EXPECT_EQ(args.top, S(78, dpi));
-    const RECT note = window.Rect(GetWindow(window.Child(105), GW_HWNDNEXT));
+    HWND args_note = GetWindow(window.Child(105), GW_HWNDNEXT);
+    const RECT note = window.Rect(args_note);
     EXPECT_EQ(note.top, args.bottom + S(2, dpi));
-    EXPECT_GT(note.bottom - note.top, 2);
+    EXPECT_EQ(note.right - note.left, args.right - args.left);
+    EXPECT_EQ(note.bottom - note.top, WrappedTextHeight(args_note, note.right - note.left) + S(2, dpi));
     const RECT env = window.Rect(106);
     EXPECT_EQ(env.top, S(78 + 24 + 10, dpi) + (note.bottom - note.top));
     EXPECT_EQ(env.bottom - env.top, S(48, dpi));

@@ -11,22 +11,20 @@
 namespace {
 
 // Setting ids: 1000 + index in this order.
-const std::
-    string
-        kManifest =
-            "[game]\ntitle=Values\nexe=game.exe\nstdout_log=logs\\game.log\n"
-            "[setting.count]\ntype=int\nmin=1\nmax=8\ndefault=4\nenv=COUNT\n"                  // 1000
-            "[setting.optional]\ntype=int\nmin=1\nmax=8\ndefault=4\nallow_empty=1\nenv=O\n"    // 1001
-            "[setting.big]\ntype=int\nhelp=Any number\nenv=BIG\n"                              // 1002
-            "[setting.name]\nlabel=Name\nmax_length=5\nenv=NAME\n"                             // 1003
-            "[setting.vsync]\ntype=bool\non=yes\noff=no\nenv=VSYNC\n"                          // 1004
-            "[setting.quality]\ntype=choice\nchoices=low:Low|high:High\ndefault=low\nenv=Q\n"  // 1005
-            "[setting.renderer]\ntype=choice\nchoices=vulkan:Vulkan|d3d12:Direct3D "
-            "12\ndefault=vulkan\nenv=R\n"  // 1006
-            "[setting.present]\ntype=choice\nfilter=renderer\nchoices.vulkan=fifo:FIFO|mailbox:Mailbox\n"
-            "choices.d3d12=flip:Flip|discard:Discard\nenv=P\n"          // 1007
-            "[setting.minimum]\ntype=int\nmin=0\nhelp=Frames\nenv=M\n"  // 1008
-            "[setting.range]\ntype=int\nmin=1\nmax=8\nenv=RG\n";        // 1009
+const std::string kManifest =
+    "[game]\ntitle=Values\nexe=game.exe\nstdout_log=logs\\game.log\n"
+    "[setting.count]\ntype=int\nmin=1\nmax=8\ndefault=4\nenv=COUNT\n"                  // 1000
+    "[setting.optional]\ntype=int\nmin=1\nmax=8\ndefault=4\nallow_empty=1\nenv=O\n"    // 1001
+    "[setting.big]\ntype=int\nhelp=Any number\nenv=BIG\n"                              // 1002
+    "[setting.name]\nlabel=Name\nmax_length=5\nenv=NAME\n"                             // 1003
+    "[setting.vsync]\ntype=bool\non=yes\noff=no\nenv=VSYNC\n"                          // 1004
+    "[setting.quality]\ntype=choice\nchoices=low:Low|high:High\ndefault=low\nenv=Q\n"  // 1005
+    "[setting.renderer]\ntype=choice\nchoices=vulkan:Vulkan|d3d12:Direct3D "
+    "12\ndefault=vulkan\nenv=R\n"  // 1006
+    "[setting.present]\ntype=choice\nfilter=renderer\nchoices.vulkan=fifo:FIFO|mailbox:Mailbox\n"
+    "choices.d3d12=flip:Flip|discard:Discard\nenv=P\n"          // 1007
+    "[setting.minimum]\ntype=int\nmin=0\nhelp=Frames\nenv=M\n"  // 1008
+    "[setting.range]\ntype=int\nmin=1\nmax=8\nenv=RG\n";        // 1009
 
 class WindowValues : public testing::Test {
 protected:
@@ -175,11 +173,20 @@ TEST_F(WindowValues, ResetRestoresDefaultsWithoutWriting) {
     const std::wstring file = folder_.PathOf(L"launcher.user.ini");
     DeleteFileW(file.c_str());
     Type(105, L"--keep");
+    bool flipped[2] = {};  // the two checkboxes clicked last, after the edit change
+    for (int i = 0; i < 2; ++i) {
+        HWND box = window_.Child(107 + i);
+        flipped[i] = !IsChecked(box);
+        SendMessageW(box, BM_SETCHECK, flipped[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+        window_.Command(107 + i);
+    }
     EXPECT_EQ(TextOf(window_.Child(1000)), L"7");
     window_.Command(102);
     EXPECT_EQ(TextOf(window_.Child(1000)), L"4");
     EXPECT_EQ(Selection(1005), 0);
     EXPECT_EQ(TextOf(window_.Child(105)), L"--keep") << "launcher options are not reset";
+    EXPECT_EQ(IsChecked(window_.Child(107)), flipped[0]) << "nor is the console checkbox";
+    EXPECT_EQ(IsChecked(window_.Child(108)), flipped[1]) << "nor is the close checkbox";
     EXPECT_EQ(window_.Status(), L"Defaults restored (not saved yet)");
     EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
