@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/setup_page.h"
+#include "startup_process.h"
 #include "window_fixture.h"
 
 #include <string>
@@ -182,21 +183,13 @@ TEST(WindowLayout, StartedAt144Dpi) {
 
     wchar_t self[1040] = {};
     GetModuleFileNameW(nullptr, self, 1040);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=WindowLayoutChild.*";
     SetEnvironmentVariableW(L"CORVANE_LAYOUT_CHILD", L"1");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION child{};
-    const BOOL started =
-        CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    LauncherProcess child;
+    const bool started = child.Start({L"--gtest_filter=WindowLayoutChild.*"}, false, self);
     SetEnvironmentVariableW(L"CORVANE_LAYOUT_CHILD", nullptr);
-    DWORD code = 1;
-    if (started) {
-        WaitForSingleObject(child.hProcess, INFINITE);
-        GetExitCodeProcess(child.hProcess, &code);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
-    }
+    // A hung child is ended by `child` going out of scope; the test then fails on `ended`.
+    const bool ended = started && child.WaitForExit(60000);
+    const DWORD code = ended ? child.ExitCode() : 1;
     if (had_value)
         RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_value),
                        sizeof(old_value));
@@ -204,6 +197,7 @@ TEST(WindowLayout, StartedAt144Dpi) {
         RegDeleteValueW(desktop, L"LogPixels");
     RegCloseKey(desktop);
     ASSERT_TRUE(started);
+    ASSERT_TRUE(ended) << "the child run at 144 DPI did not end within a minute";
     EXPECT_EQ(code, 0u) << "the layout at 144 DPI failed in the child run (its output is above)";
 }
 

@@ -164,7 +164,8 @@ struct JobWithProcess {
     ~JobWithProcess() {
         SetEvent(release);
         if (process) {
-            WaitForSingleObject(process, INFINITE);
+            if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0)
+                TerminateProcess(process, 1);
             CloseHandle(process);
         }
         CloseHandle(release);

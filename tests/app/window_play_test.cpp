@@ -4,6 +4,7 @@
 
 #include "app/setup_page.h"
 #include "app/startup.h"
+#include "startup_process.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
 
@@ -38,13 +39,33 @@ TEST(WindowPlay, WithSetupNeededShowsTheSetupPage) {
         << "nothing is saved when nothing starts";
 }
 
+// The event a stand-in game started with --wait waits for; set when the test ends on any
+// path, so a failed check never leaves the game waiting.
+struct GameRelease {
+    std::wstring name = L"CorvaneWindowPlay" + std::to_wstring(GetCurrentProcessId());
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ~GameRelease() {
+        if (event) {
+            SetEvent(event);
+            CloseHandle(event);
+        }
+    }
+};
+
+// Play, answering the error box a failed start would show, so a failure cannot hang the test.
+// Returns the box's text, or "<no message box>".
+std::wstring PressPlay(TestWindow& window, const std::wstring& title) {
+    MessageBoxAnswerer answerer(title);
+    window.Command(1);
+    return answerer.text();
+}
+
 TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
     IniTempFolder folder;
     ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
-    const std::wstring event_name = L"CorvaneWindowPlay" + std::to_wstring(GetCurrentProcessId());
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
-    ASSERT_NE(release, nullptr);
-    std::string event_utf8(event_name.begin(), event_name.end());
+    GameRelease release;
+    ASSERT_NE(release.event, nullptr);
+    std::string event_utf8(release.name.begin(), release.name.end());
     TestWindow window;
     ASSERT_TRUE(
         window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Play test\nexe=game.exe\nargs=--wait " +
@@ -52,7 +73,7 @@ TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
         << window.error();
     ASSERT_EQ(window.Status(), L"Ready");
 
-    window.Command(1);
+    ASSERT_EQ(PressPlay(window, L"Play test"), L"<no message box>");
     const std::wstring running = window.Status();
     ASSERT_TRUE(StartsWith(running, L"Running (pid ")) << std::string(running.begin(), running.end());
     const DWORD pid = std::stoul(running.substr(13));
@@ -62,14 +83,13 @@ TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
     EXPECT_NE(StoredValue(folder.PathOf(L"launcher.user.ini"), L"launcher", L"show_console"), L"<absent>")
         << "Play saves first";
 
-    window.Command(1);  // ignored while the game runs
+    EXPECT_EQ(PressPlay(window, L"Play test"), L"<no message box>") << "ignored while the game runs";
     EXPECT_EQ(window.Status(), running);
 
-    SetEvent(release);
+    SetEvent(release.event);
     EXPECT_TRUE(window.PumpUntil([&] { return StartsWith(window.Status(), L"Game exited"); }));
     EXPECT_EQ(window.Status(), L"Game exited with code -1 (0xFFFFFFFF)");
     EXPECT_TRUE(IsWindowEnabled(window.Child(1)));
-    CloseHandle(release);
 }
 
 TEST(WindowPlay, CloseOnLaunchLeavesNoWindow) {
@@ -77,8 +97,9 @@ TEST(WindowPlay, CloseOnLaunchLeavesNoWindow) {
     ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
     folder.Write(L"launcher.user.ini", "[launcher]\nclose_on_launch=1\n");
     TestWindow window;
-    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n"))) << window.error();
-    window.Command(1);
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Close test\nexe=game.exe\n")))
+        << window.error();
+    EXPECT_EQ(PressPlay(window, L"Close test"), L"<no message box>");
     EXPECT_FALSE(window.alive());
 }
 
@@ -88,14 +109,9 @@ TEST(WindowPlay, AFailedStartShowsTheReasonAndStaysIdle) {
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Missing game\nexe=game.exe\n")))
         << window.error();
     const std::wstring status = window.Status();
-    std::wstring shown;
-    {
-        MessageBoxAnswerer answerer(L"Missing game");
-        window.Command(1);
-        shown = answerer.text();
-    }
-    EXPECT_EQ(shown, L"The game executable was not found:\n" + folder.PathOf(L"game.exe") +
-                         L"\n\nBuild the project first.");
+    EXPECT_EQ(PressPlay(window, L"Missing game"), L"The game executable was not found:\n" +
+                                                      folder.PathOf(L"game.exe") +
+                                                      L"\n\nBuild the project first.");
     EXPECT_TRUE(window.alive());
     EXPECT_TRUE(IsWindowEnabled(window.Child(1)));
     EXPECT_EQ(window.Status(), status);
@@ -145,37 +161,12 @@ TEST(WindowKeys, EnterPlaysAndEscCloses) {
 
 // What --print-launch writes for a manifest, as text without the final line break.
 std::wstring PrintLaunch(const std::wstring& manifest) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr, write = nullptr;
-    if (!CreatePipe(&read, &write, &inherit, 0))
-        return L"<no pipe>";
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    std::wstring command = QuoteArgument(BuiltProgram(L"corvane.exe")) + L" --manifest " +
-                           QuoteArgument(manifest) + L" --print-launch -- \"two words\" last";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write;
-    startup.hStdError = write;
-    PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &child);
-    CloseHandle(write);
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (started && ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(read);
-    if (!started)
+    LauncherProcess launcher;
+    if (!launcher.Start({L"--manifest", manifest, L"--print-launch", L"--", L"two words", L"last"}, true))
         return L"<not started>";
-    WaitForSingleObject(child.hProcess, INFINITE);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    std::wstring text(bytes.size(), L'\0');
-    text.resize(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                     text.data(), static_cast<int>(text.size()))));
+    if (!launcher.WaitForExit())
+        return L"<still running after 30 s>";
+    std::wstring text = launcher.Output();
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0)
         text.resize(text.size() - 2);
     return text;
