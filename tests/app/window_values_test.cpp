@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/pe_fixture.h"
+#include "support/test_paths.h"
 #include "window_fixture.h"
 
 #include <string>
@@ -207,7 +208,8 @@ TEST(WindowOpenLog, DisabledWithoutALog) {
 
 struct ConsoleCase {
     const char* name;
-    int subsystem;  // 0: no executable yet
+    int subsystem;                // a minimal program of this subsystem, or
+    const wchar_t* demo_program;  // a copy of this stand-in game from the build; neither: not built
     bool enabled;
     const wchar_t* status;  // with %DIR% for the folder
 };
@@ -215,24 +217,33 @@ struct ConsoleCase {
 class WindowConsoleBox : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(WindowConsoleBox, FollowsTheGameProgram) {
+    const ConsoleCase& c = GetParam();
     IniTempFolder folder;
     const std::wstring path = folder.Write(L"launcher.ini", "[game]\nexe=bin\\game.exe\n");
-    if (GetParam().subsystem) {
+    const std::wstring exe = folder.PathOf(L"bin\\game.exe");
+    if (c.subsystem || c.demo_program)
         folder.MakeFolder(L"bin");
-        ASSERT_TRUE(WriteBinaryFile(folder.PathOf(L"bin\\game.exe"),
-                                    MinimalPeImage(static_cast<std::uint16_t>(GetParam().subsystem))));
+    if (c.subsystem) {
+        ASSERT_TRUE(WriteBinaryFile(exe, MinimalPeImage(static_cast<std::uint16_t>(c.subsystem))));
+    }
+    if (c.demo_program) {
+        ASSERT_TRUE(CopyFileW(BuiltProgram(c.demo_program).c_str(), exe.c_str(), FALSE))
+            << "the stand-in game is built with app_tests";
     }
     TestWindow window;
     ASSERT_TRUE(window.Open(path)) << window.error();
-    EXPECT_EQ(IsWindowEnabled(window.Child(107)) != FALSE, GetParam().enabled);
-    EXPECT_EQ(window.Status(), WithFolder(GetParam().status, folder));
+    EXPECT_EQ(IsWindowEnabled(window.Child(107)) != FALSE, c.enabled);
+    EXPECT_EQ(window.Status(), WithFolder(c.status, folder));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WindowConsoleBox,
-                         testing::Values(ConsoleCase{"NotBuilt", 0, true, L"Not built: %DIR%\\bin\\game.exe"},
-                                         ConsoleCase{"Console", kSubsystemWindowsConsole, true, L"Ready"},
-                                         ConsoleCase{"Windowed", kSubsystemWindowsGui, false, L"Ready"}),
-                         [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WindowConsoleBox,
+    testing::Values(ConsoleCase{"NotBuilt", 0, nullptr, true, L"Not built: %DIR%\\bin\\game.exe"},
+                    ConsoleCase{"Console", kSubsystemWindowsConsole, nullptr, true, L"Ready"},
+                    ConsoleCase{"Windowed", kSubsystemWindowsGui, nullptr, false, L"Ready"},
+                    ConsoleCase{"DemoGame", 0, L"demo-game.exe", true, L"Ready"},
+                    ConsoleCase{"DemoGameWindowed", 0, L"demo-game-gui.exe", false, L"Ready"}),
+    [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
 }  // namespace
 
