@@ -6,6 +6,8 @@
 #include "app/window_state.h"
 #include "window_fixture.h"
 
+#include <utility>
+
 namespace {
 
 // A 32-bit top-down memory bitmap to draw into and read back.
@@ -74,24 +76,32 @@ protected:
 };
 
 TEST_F(WindowPaintWithWindow, NavigationItemsWithoutBackground) {
-    Canvas canvas(100, 28);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_LISTBOX;
-    item.CtlID = 100;
-    item.itemID = 0;
-    item.hwndItem = window_.Child(100);
-    item.hDC = canvas.dc();
-    item.rcItem = {0, 0, 100, 28};
-    item.itemState = ODS_SELECTED;
-    DrawNavigationItem(item);
-    EXPECT_EQ(canvas.At(1, 14), RGB(0, 103, 192)) << "accent bar";
-    EXPECT_EQ(canvas.At(3, 2), RGB(229, 241, 251)) << "selected fill right of the 3-unit bar";
-    EXPECT_EQ(canvas.At(90, 2), RGB(229, 241, 251));
+    // The accent bar is 3 units wide: 3 pixels at 96 DPI, MulDiv's rounded 4.5 = 5 at 144.
+    for (auto [dpi, bar] : {std::pair{96, 3}, {144, 5}}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{};
+        GetWindowRect(window_.hwnd(), &suggested);
+        SendMessageW(window_.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        Canvas canvas(100, 42);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = 100;
+        item.itemID = 0;
+        item.hwndItem = window_.Child(100);
+        item.hDC = canvas.dc();
+        item.rcItem = {0, 0, 100, 42};
+        item.itemState = ODS_SELECTED;
+        DrawNavigationItem(item);
+        EXPECT_EQ(canvas.At(bar - 1, 21), RGB(0, 103, 192)) << "accent bar";
+        EXPECT_EQ(canvas.At(bar, 2), RGB(229, 241, 251)) << "selected fill right of the bar";
+        EXPECT_EQ(canvas.At(90, 2), RGB(229, 241, 251));
 
-    item.itemState = 0;
-    DrawNavigationItem(item);
-    EXPECT_EQ(canvas.At(1, 14), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(canvas.At(90, 2), GetSysColor(COLOR_WINDOW));
+        item.itemState = 0;
+        DrawNavigationItem(item);
+        EXPECT_EQ(canvas.At(1, 21), GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(canvas.At(90, 2), GetSysColor(COLOR_WINDOW));
+    }
 }
 
 TEST_F(WindowPaintWithWindow, StaticColoursWithoutBackground) {

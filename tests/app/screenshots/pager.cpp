@@ -2,7 +2,8 @@
 // page of the launcher window and writes "left top width height pages name" (screen pixels,
 // the page's navigation name) to a file. Page -1 closes the window instead.
 //   pager.exe <window title> <page index> <output file>
-// It waits up to ten seconds for the window to appear.
+// It waits up to ten seconds for the window to be shown: the window can be found by its title
+// while it is still being created, before it has its pages, its size and its place.
 
 #include <windows.h>
 
@@ -16,8 +17,10 @@ int wmain(int argc, wchar_t** argv) {
     HWND window = nullptr;
     for (int i = 0; i < 100 && !window; ++i) {
         window = FindWindowW(L"Corvane", argv[1]);
+        if (window && !IsWindowVisible(window))
+            window = nullptr;
         if (!window)
-            Sleep(100);
+            Sleep(100);  // another process's window: there is nothing to wait on
     }
     if (!window)
         return 1;
@@ -28,6 +31,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     HWND list = GetDlgItem(window, 100);
     const int pages = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (pages <= 0)
+        return 1;
     std::wstring name;
     if (page < pages) {
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(page), 0);
