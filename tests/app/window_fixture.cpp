@@ -5,6 +5,12 @@
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
 TestWindow::~TestWindow() {
     Close();
 }
@@ -134,3 +140,81 @@ void MessageBoxAnswerer::Run() {
         Sleep(20);  // looking for a window of another thread: there is nothing to wait on
     }
 }
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
+}
+
+struct OwnBoxes {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnBox(HWND window, LPARAM param) {
+    auto* boxes = reinterpret_cast<OwnBoxes*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (owner == boxes->process && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0)
+        boxes->found.push_back(window);
+    return TRUE;
+}
+
+// A message box runs a modal loop in the thread that shows it, so one that no test answers
+// would hold its test for ever. This closes any box of this process that stays open for
+// 20 seconds and fails the running test with the box's text.
+class UnansweredBoxGuard : public testing::Environment {
+public:
+    void SetUp() override {
+        thread_ = std::thread([this] { Run(); });
+    }
+    void TearDown() override {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        std::map<HWND, ULONGLONG> first_seen;
+        while (!stop_) {
+            OwnBoxes boxes{GetCurrentProcessId(), {}};
+            EnumWindows(CollectOwnBox, reinterpret_cast<LPARAM>(&boxes));
+            std::map<HWND, ULONGLONG> still_open;
+            const ULONGLONG now = GetTickCount64();
+            for (HWND box : boxes.found) {
+                const auto seen = first_seen.find(box);
+                const ULONGLONG since = seen == first_seen.end() ? now : seen->second;
+                if (now - since < 20000) {
+                    still_open[box] = since;
+                    continue;
+                }
+                wchar_t caption[256] = {};
+                wchar_t text[2048] = {};
+                GetWindowTextW(box, caption, 256);
+                GetDlgItemTextW(box, 0xFFFF, text, 2048);
+                ADD_FAILURE() << "a message box was left unanswered for 20 s and closed: \"" << Utf8(caption)
+                              << "\": " << Utf8(text);
+                // Whichever of these the box has ends it.
+                for (WPARAM button : {IDCANCEL, IDNO, IDOK})
+                    PostMessageW(box, WM_COMMAND, button, 0);
+            }
+            first_seen = std::move(still_open);
+            Sleep(250);  // watching other threads' windows: there is nothing to wait on
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+[[maybe_unused]] testing::Environment* const kUnansweredBoxGuard =
+    testing::AddGlobalTestEnvironment(new UnansweredBoxGuard);
+
+}  // namespace
