@@ -211,8 +211,11 @@ bool OnContextMenu(HWND target, LPARAM position) {
 
 void SaveCommand() {
     ReadControls();
-    SaveUserSettings(TheManifest());
-    SetStatus(L"Saved to " + TheManifest().user_settings);
+    const std::wstring& file = TheManifest().user_settings;
+    if (SaveUserSettings(TheManifest()))
+        SetStatus(L"Saved to " + file);
+    else
+        SetStatus(L"Could not save the settings to " + file + L" (is its folder missing or read-only?)");
 }
 
 void ResetCommand() {

@@ -62,12 +62,12 @@ std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file) {
     return SplitZeroList(buffer, length);
 }
 
-void WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+bool WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value) {
     // The profile functions drop a pair of enclosing single quotes as well as double ones, so a
     // leading single quote needs the same protection as a leading double quote.
     bool quote = !value.empty() && (std::iswspace(value.front()) || std::iswspace(value.back()) ||
                                     value.front() == L'"' || value.front() == L'\'');
     std::wstring written = quote ? L"\"" + value + L"\"" : value;
-    WritePrivateProfileStringW(section.c_str(), key.c_str(), written.c_str(), file.c_str());
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), written.c_str(), file.c_str()) != FALSE;
 }

@@ -36,15 +36,18 @@ void LoadUserSettings(Manifest& manifest) {
     user.background = ReadIniString(file, L"appearance", L"background", L"");
 }
 
-void SaveUserSettings(const Manifest& manifest) {
+bool SaveUserSettings(const Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
+    // Every value is attempted even after a failure, so one bad write loses no other value.
+    bool saved = true;
     for (const SettingDef& setting : manifest.settings)
-        WriteIniString(file, L"settings", setting.name, setting.value);
+        saved &= WriteIniString(file, L"settings", setting.name, setting.value);
     const UserSettings& user = manifest.user_values;
-    WriteIniString(file, L"launcher", L"extra_args", user.extra_args);
-    WriteIniString(file, L"launcher", L"extra_env", user.extra_env);
-    WriteIniString(file, L"launcher", L"show_console", Flag(user.show_console));
-    WriteIniString(file, L"launcher", L"close_on_launch", Flag(user.close_on_launch));
+    saved &= WriteIniString(file, L"launcher", L"extra_args", user.extra_args);
+    saved &= WriteIniString(file, L"launcher", L"extra_env", user.extra_env);
+    saved &= WriteIniString(file, L"launcher", L"show_console", Flag(user.show_console));
+    saved &= WriteIniString(file, L"launcher", L"close_on_launch", Flag(user.close_on_launch));
+    return saved;
 }
 
 void SetBackgroundChoice(Manifest& manifest, const std::wstring& value) {

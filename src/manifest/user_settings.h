@@ -8,8 +8,9 @@
 // Every setting's value and the launcher options from the user settings file; a missing
 // file or key gives the defaults.
 void LoadUserSettings(Manifest& manifest);
-// Writes every setting's value under [settings] and the four [launcher] options.
-void SaveUserSettings(const Manifest& manifest);
+// Writes every setting's value under [settings] and the four [launcher] options. False when
+// any of them could not be written, so the caller never claims a save that did not happen.
+bool SaveUserSettings(const Manifest& manifest);
 // Stores the background choice ("" game art, "none", or an image path), writes it at once,
 // then calls the background-changed handler so the window can reload its art and lay out.
 void SetBackgroundChoice(Manifest& manifest, const std::wstring& value);

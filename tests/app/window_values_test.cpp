@@ -169,6 +169,19 @@ TEST_F(WindowValues, SaveWritesTheFileAndSaysWhere) {
     EXPECT_EQ(Stored(L"count"), L"4");  // every setting, defaults included
 }
 
+TEST(WindowSave, SaysSoWhenTheFileCannotBeWritten) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini",
+                                         "[game]\nexe=game.exe\n"
+                                         "user_settings=gone\\launcher.user.ini\n")))
+        << window.error();
+    window.Command(101);
+    EXPECT_EQ(window.Status(), L"Could not save the settings to " +
+                                   folder.PathOf(L"gone\\launcher.user.ini") +
+                                   L" (is its folder missing or read-only?)");
+}
+
 TEST_F(WindowValues, ResetRestoresDefaultsWithoutWriting) {
     Open("[settings]\ncount=7\nquality=high\n");
     const std::wstring file = folder_.PathOf(L"launcher.user.ini");

@@ -4,6 +4,7 @@
 #include "support/ini_fixture.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(SaveUserSettings, RoundTripWritesEverySetting) {
     m.user_values.extra_env = L"A=1";
     m.user_values.show_console = false;
     m.user_values.close_on_launch = true;
-    SaveUserSettings(m);
+    EXPECT_TRUE(SaveUserSettings(m));
 
     // Every setting is in the file, defaults included, and [setup]/[appearance] are not written.
     std::vector<IniEntry> settings = ReadIniSection(m.user_settings, L"settings");
@@ -156,6 +157,14 @@ TEST(SaveUserSettings, RoundTripWritesEverySetting) {
     EXPECT_EQ(again.user_values.extra_env, L"A=1");
     EXPECT_FALSE(again.user_values.show_console);
     EXPECT_TRUE(again.user_values.close_on_launch);
+}
+
+TEST(SaveUserSettings, ReportsAFileThatCannotBeWritten) {
+    IniTempFolder folder;
+    Manifest m = LoadFixtureManifest(folder, "user_settings=no such folder\\launcher.user.ini\n");
+    LoadUserSettings(m);
+    EXPECT_FALSE(SaveUserSettings(m));
+    EXPECT_EQ(GetFileAttributesW(m.user_settings.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(SaveUserSettings, KeepsWhatOtherWritersStored) {
