@@ -60,7 +60,9 @@ void StartGameFromWindow() {
         return;
     }
     ReadControls();
-    SaveUserSettings(m);
+    // The game starts with the values shown even when they could not be stored; the status
+    // line then says so, since the next start would not have them.
+    const bool saved = SaveUserSettings(m);
 
     std::wstring error;
     HANDLE process = StartGame(m, Passthrough(), error);
@@ -76,7 +78,11 @@ void StartGameFromWindow() {
     w.game_process = process;
     EnableWindow(w.play, FALSE);
     UpdateSaveButtons();
-    SetStatus(L"Running (pid " + std::to_wstring(GetProcessId(process)) + L")");
+    std::wstring status = L"Running (pid " + std::to_wstring(GetProcessId(process)) + L")";
+    if (!saved)
+        status += L". The settings were not saved: could not write " + m.user_settings +
+                  L" (is its folder missing or read-only?)";
+    SetStatus(status);
     HANDLE watcher = CreateThread(nullptr, 0, GameExitWatcher, process, 0, nullptr);
     if (watcher)
         CloseHandle(watcher);

@@ -92,6 +92,34 @@ TEST(WindowPlay, RunsTheGameAndReportsItsExitCode) {
     EXPECT_TRUE(IsWindowEnabled(window.Child(1)));
 }
 
+TEST(WindowPlay, StartsWithTheValuesShownWhenTheyCannotBeSaved) {
+    IniTempFolder folder;
+    ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
+    GameRelease release;
+    ASSERT_NE(release.event, nullptr);
+    std::string event_utf8(release.name.begin(), release.name.end());
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini",
+                                         "[game]\ntitle=Unsaved test\nexe=game.exe\n"
+                                         "user_settings=gone\\launcher.user.ini\n"
+                                         "args=--wait " +
+                                             event_utf8 + "\n")))
+        << window.error();
+
+    ASSERT_EQ(PressPlay(window, L"Unsaved test"), L"<no message box>");
+    const std::wstring status = window.Status();
+    ASSERT_TRUE(StartsWith(status, L"Running (pid ")) << std::string(status.begin(), status.end());
+    const std::wstring pid = status.substr(13, status.find(L')') - 13);
+    EXPECT_EQ(status, L"Running (pid " + pid + L"). The settings were not saved: could not write " +
+                          folder.PathOf(L"gone\\launcher.user.ini") +
+                          L" (is its folder missing or read-only?)");
+    EXPECT_FALSE(IsWindowEnabled(window.Child(1))) << "the game runs";
+
+    SetEvent(release.event);
+    EXPECT_TRUE(window.PumpUntil([&] { return StartsWith(window.Status(), L"Game exited"); }));
+    EXPECT_EQ(window.Status(), L"Game exited with code 0 (0x00000000)");
+}
+
 TEST(WindowPlay, CloseOnLaunchLeavesNoWindow) {
     IniTempFolder folder;
     ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";

@@ -50,6 +50,24 @@ std::wstring CopyDemo(const IniTempFolder& folder) {
     return folder.PathOf(L"launcher.ini");
 }
 
+// Every game project shipped under examples/ must load as it is: a manifest there that
+// --check refuses is a broken example for the people who copy it.
+TEST(LauncherCheck, SaysOkForEveryManifestUnderExamples) {
+    int checked = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(SourcePath(L"examples")))) {
+        if (!entry.is_regular_file() || entry.path().filename() != L"launcher.ini")
+            continue;
+        const std::wstring path = entry.path().wstring();
+        const LauncherRun run = RunLauncher({L"--check", L"--manifest", path});
+        ASSERT_TRUE(run.started) << std::string(path.begin(), path.end());
+        EXPECT_EQ(run.output, L"OK\r\n") << std::string(path.begin(), path.end());
+        EXPECT_EQ(run.exit_code, 0) << std::string(path.begin(), path.end());
+        ++checked;
+    }
+    EXPECT_GE(checked, 1) << "examples/ holds the demo project";
+}
+
 TEST(LauncherCheck, SaysOkForTheDemoManifest) {
     const LauncherRun run =
         RunLauncher({L"--check", L"--manifest", SourcePath(L"examples/demo/launcher.ini")});
