@@ -3,6 +3,8 @@
 // window. Posted messages that carry text pass a heap std::wstring (allocated with new)
 // in lParam; the window deletes it on every path.
 
+#include "setup/report.h"  // StepState
+
 #include <windows.h>
 
 #include <cstdint>
@@ -14,6 +16,3 @@ inline constexpr UINT WM_APP_STEP_STATE = WM_APP + 4;   // wParam: step row, lPa
 inline constexpr UINT WM_APP_ASK = WM_APP + 5;          // sent; lParam: the sender's own text
 inline constexpr UINT WM_APP_SETUP_DONE = WM_APP + 6;   // wParam: nonzero on success, lParam: heap text
 inline constexpr UINT WM_APP_PROGRESS = WM_APP + 7;     // wParam: 0..1000
-
-// State of one row of the Setup page's step list.
-enum class StepState : std::int32_t { Pending = 0, Running = 1, Done = 2, Skipped = 3, Failed = 4 };

@@ -62,6 +62,8 @@ std::wstring ResolvePath(const std::wstring& base, const std::wstring& path) {
 }
 
 std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text) {
+    // A value is looked up only when the text (with what was inserted so far) uses it: the
+    // Documents folder is a shell call.
     std::wstring result = text;
     ReplaceAll(result, L"{root}", manifest.root);
     if (Contains(result, L"{exe_dir}"))
@@ -70,6 +72,20 @@ std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& te
         ReplaceAll(result, L"{documents}", DocumentsFolder());
     if (Contains(result, L"{game_dir}"))
         ReplaceAll(result, L"{game_dir}", ResolvePath(manifest.root, manifest.setup.game_dir));
+    return ExpandPercentVariables(result);
+}
+
+PlaceholderValues PlaceholderValuesOf(const Manifest& manifest) {
+    return PlaceholderValues{manifest.root, DirectoryOf(ResolvePath(manifest.root, manifest.exe)),
+                             DocumentsFolder(), ResolvePath(manifest.root, manifest.setup.game_dir)};
+}
+
+std::wstring ExpandPlaceholders(const PlaceholderValues& values, const std::wstring& text) {
+    std::wstring result = text;
+    ReplaceAll(result, L"{root}", values.root);
+    ReplaceAll(result, L"{exe_dir}", values.exe_dir);
+    ReplaceAll(result, L"{documents}", values.documents);
+    ReplaceAll(result, L"{game_dir}", values.game_dir);
     return ExpandPercentVariables(result);
 }
 

@@ -13,5 +13,15 @@ std::wstring FullPath(const std::wstring& path);
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
 // {root}, {exe_dir}, {documents}, {game_dir} in that order (case-sensitive), then %NAME%.
 std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text);
+
+// The values of the placeholders, for code that must not read the manifest (the setup worker).
+struct PlaceholderValues {
+    std::wstring root;
+    std::wstring exe_dir;
+    std::wstring documents;
+    std::wstring game_dir;
+};
+PlaceholderValues PlaceholderValuesOf(const Manifest& manifest);
+std::wstring ExpandPlaceholders(const PlaceholderValues& values, const std::wstring& text);
 // %NAME% references through ExpandEnvironmentStringsW; unknown names stay as written.
 std::wstring ExpandPercentVariables(const std::wstring& text);

@@ -112,7 +112,7 @@ TEST(Placeholders, LaterPlaceholdersExpandTextInsertedEarlier) {
 }
 
 class PercentVariables : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { SetEnvironmentVariableW(L"CORVANE_TEST_DIR", L"C:\\from env"); }
     void TearDown() override { SetEnvironmentVariableW(L"CORVANE_TEST_DIR", nullptr); }
 };
@@ -133,3 +133,12 @@ TEST_F(PercentVariables, ExpandedLastIncludingInsertedText) {
 }
 
 }  // namespace
+
+TEST(Placeholders, ValuesTakenOnceExpandAsTheManifestDoes) {
+    Manifest m = PlaceholderManifest();
+    m.setup.game_dir = L"game";
+    const PlaceholderValues values = PlaceholderValuesOf(m);
+    for (const wchar_t* text : {L"{root}\\a", L"{exe_dir}\\data", L"{documents}\\Saves", L"{game_dir}\\x",
+                                L"{Root}", L"%SystemRoot%\\{game_dir}", L""})
+        EXPECT_EQ(ExpandPlaceholders(values, text), ExpandPlaceholders(m, text)) << Narrow(text);
+}
