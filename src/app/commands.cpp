@@ -7,6 +7,8 @@
 #include "app/setup_page.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
@@ -28,11 +30,6 @@ SettingDef* BindingSetting(HWND box) {
         return nullptr;
     SettingDef& s = settings[static_cast<std::size_t>(index)];
     return s.type == SettingType::Key && s.control_handle == box ? &s : nullptr;
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void BindingCommand(int index, int code) {

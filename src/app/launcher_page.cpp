@@ -5,6 +5,7 @@
 #include "app/setting_controls.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
+#include "base/files.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
@@ -18,11 +19,6 @@ namespace {
 std::wstring GameExecutable() {
     const Manifest& m = TheManifest();
     return ResolvePath(m.root, ExpandPlaceholders(m, m.exe));
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/unfinished.h"
 #include "app/window_state.h"
+#include "base/window_text_win.h"
 
 #include <commctrl.h>
 
@@ -28,13 +29,6 @@ constexpr int kBarButtonHeight = 30;
 void Move(HWND control, int x, int y, int width, int height) {
     if (control)
         MoveWindow(control, x, y, width, height, FALSE);
-}
-
-std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // Height of the text wrapped into `width` pixels in the given font.

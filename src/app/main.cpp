@@ -19,9 +19,11 @@ using std::min;
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "base/files.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
+#include "manifest/paths.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
 
@@ -60,11 +62,9 @@ std::vector<std::wstring> ProcessArguments() {
 }
 
 std::wstring LauncherFolder() {
-    wchar_t buffer[1040] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, 1040);
-    const std::wstring path(buffer, length < 1040 ? length : 1039);
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
+    wchar_t buffer[kPathBufferSize] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(kPathBufferSize));
+    return DirectoryOf(std::wstring(buffer, length < kPathBufferSize ? length : kPathBufferSize - 1));
 }
 
 // --check and --print-launch answer on standard output when the launcher was given one (a pipe

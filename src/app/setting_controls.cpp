@@ -2,6 +2,8 @@
 
 #include "app/launcher_page.h"
 #include "app/window_state.h"
+#include "base/text.h"
+#include "base/window_text_win.h"
 #include "input/keys.h"
 #include "manifest/manifest.h"
 
@@ -10,42 +12,12 @@
 
 namespace {
 
-std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 bool IsChecked(HWND box) {
     return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void SetChecked(HWND box, bool checked) {
     SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-// Optional sign, then decimal digits up to the first other character; saturates at 64 bits.
-std::int64_t ParseInt64(const std::wstring& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
-    constexpr std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    std::uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
-        if (magnitude > (limit + 1 - digit) / 10) {
-            magnitude = limit + 1;  // saturated; the sign below picks the limit
-            continue;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative)
-        return magnitude > limit ? std::numeric_limits<std::int64_t>::min()
-                                 : -static_cast<std::int64_t>(magnitude);
-    return magnitude > limit ? std::numeric_limits<std::int64_t>::max()
-                             : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace

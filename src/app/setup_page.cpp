@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "app/layout.h"
 #include "app/window_state.h"
+#include "base/files.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
@@ -50,8 +51,7 @@ void RefreshGameCopyNote() {
         return;
     const Manifest& m = TheManifest();
     const std::wstring folder = ResolvePath(m.root, ExpandPlaceholders(m, m.setup.game_dir));
-    const DWORD attributes = GetFileAttributesW((folder + L"\\" + m.setup.game_check).c_str());
-    const bool present = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool present = IsFile(folder + L"\\" + m.setup.game_check);
     const std::wstring note =
         present
             ? L"The game files are already in " + m.setup.game_dir + L"\\. Leave the box empty to use them."

@@ -4,15 +4,10 @@
 #include <shellapi.h>
 
 #include "app/main_window.h"
+#include "base/files.h"
 #include "manifest/paths.h"
 
 namespace {
-
-// Cuts a path at its last "\" or "/"; a path without either is in the current folder ".".
-std::wstring ParentOf(const std::wstring& path) {
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
-}
 
 bool NeedsQuotes(const std::wstring& arg) {
     return arg.empty() || arg.find_first_of(L" \t\"") != std::wstring::npos;
@@ -81,11 +76,10 @@ std::wstring FindManifest(const std::wstring& start_folder) {
     std::wstring folder = start_folder;
     for (;;) {
         const std::wstring candidate = folder + L"\\launcher.ini";
-        const DWORD attributes = GetFileAttributesW(candidate.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (IsFile(candidate)) {
             return candidate;
         }
-        const std::wstring parent = ParentOf(folder);
+        const std::wstring parent = DirectoryOf(folder);
         // "C:" is shorter than 3 characters: a drive root is only searched as the start folder.
         if (parent == folder || parent.size() < 3) {
             return std::wstring();

@@ -3,7 +3,7 @@
 #include <array>
 #include <cwctype>
 
-#include "manifest/ini.h"
+#include "base/text.h"
 
 namespace {
 

@@ -11,18 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "manifest/key_scheme.h"
+// The key naming a game expects, from [keys] names= of the manifest chain.
+enum class KeyScheme { xbox = 0, velmark = 1 };
 
 // One keyboard key the launcher can name, bind and capture.
 struct KeyInfo {
-    std::uint32_t vk = 0;          // Windows virtual-key code: the key's identity
-    std::wstring_view name;        // canonical name, what the user settings file stores
+    std::uint32_t vk = 0;            // Windows virtual-key code: the key's identity
+    std::wstring_view name;          // canonical name, what the user settings file stores
     std::wstring_view display_name;  // what every screen shows
     // Absent: an xbox game receives the canonical name. Empty: the key has no xbox
     // name and cannot be bound there. Set: an xbox game receives it, and it is also
     // read as an alias under either scheme.
     std::optional<std::wstring_view> xbox_name;
-    bool velmark_usable = true;    // false: cannot be bound for a velmark game
+    bool velmark_usable = true;  // false: cannot be bound for a velmark game
 };
 
 // One position on the gamepad picture; its index in the pad table is also its bit

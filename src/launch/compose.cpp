@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "base/text.h"
 #include "input/keys.h"
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
@@ -22,13 +23,6 @@ bool NoCaseLess::operator()(const std::wstring& a, const std::wstring& b) const 
 }
 
 namespace {
-
-void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-    // Continue after the inserted text so that a replacement is never searched again.
-    for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-}
 
 std::wstring ResolvedPath(const Manifest& manifest, const std::wstring& text) {
     return ResolvePath(manifest.root, ExpandPlaceholders(manifest, text));

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "launch/pe_header.h"
 #include "launch/start_game.h"
 

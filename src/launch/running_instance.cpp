@@ -4,7 +4,9 @@
 
 #include <iterator>
 
-#include "launch/handles.h"
+#include "base/files.h"
+#include "base/handles_win.h"
+#include "base/text.h"
 #include "launch/start_game.h"
 #include "manifest/ini.h"
 #include "manifest/paths.h"
@@ -15,7 +17,7 @@ std::wstring ImagePath(DWORD pid) {
     OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process.Valid())
         return {};
-    wchar_t buffer[1040];
+    wchar_t buffer[kPathBufferSize];
     DWORD size = static_cast<DWORD>(std::size(buffer));
     if (!QueryFullProcessImageNameW(process.Get(), 0, buffer, &size))
         return {};

@@ -5,21 +5,15 @@
 #include <vector>
 
 #include "launch/compose.h"
-#include "launch/handles.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/handles_win.h"
+#include "base/text.h"
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 
 namespace {
-
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Two log settings that differ only in letter case name one file here; opening it twice
 // would rotate the first handle's fresh file away to the ".prev" name.
@@ -30,17 +24,6 @@ bool SameLogFile(const std::wstring& a, const std::wstring& b) {
 HANDLE OpenShared(const wchar_t* name, SECURITY_ATTRIBUTES& inheritable) {
     return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                        OPEN_EXISTING, 0, nullptr);
-}
-
-std::wstring SystemErrorText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = length && text ? std::wstring(text, length) : std::wstring();
-    if (text)
-        LocalFree(text);
-    return result;
 }
 
 // The launcher detaches from a console it allocated for the game, whether or not the game

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr DWORD kListBufferSize = 65536;

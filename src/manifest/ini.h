@@ -24,15 +24,3 @@ bool WriteIniString(const std::wstring& file, const std::wstring& section, const
 
 // The one-character default that tells a missing key from an empty value.
 inline constexpr wchar_t kAbsentMarker[] = L"\x0001";
-
-// Text helpers (no Windows header needed; see text.cpp).
-std::wstring Trim(const std::wstring& text);
-std::wstring ToLower(const std::wstring& text);
-// Cuts at every separator; empty pieces are kept, so the result has one more element than
-// there are separators.
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator);
-// Decimal integer from the start of the text: blanks skipped, optional sign, digits up to the
-// first other character; no digits give 0. Values beyond 32 bits saturate.
-std::int32_t ParseInt32(const std::wstring& text);
-// The longest floating-point number at the start of the text (wcstod); no number gives 0.
-double ParseDouble(const std::wstring& text);

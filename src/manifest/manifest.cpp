@@ -1,18 +1,16 @@
 #include "manifest/manifest.h"
 
-#include "manifest/paths.h"
-
 #include <windows.h>
 
 #include <cmath>
 
+#include "base/files.h"
+#include "base/text.h"
+#include "manifest/paths.h"
+
 namespace {
 
 constexpr int kMaxChainDepth = 9;
-
-bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return ToLower(a) == ToLower(b);
@@ -229,8 +227,7 @@ bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstr
         error = L"inherit= nests too deep (a loop?) at " + file;
         return false;
     }
-    DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (!IsFile(file)) {
         error = L"Schema not found: " + file +
                 L"\n\n(the launcher submodule may not be checked out: git submodule update --init)";
         return false;

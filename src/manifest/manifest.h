@@ -1,7 +1,7 @@
 #pragma once
 
 #include "manifest/ini.h"
-#include "manifest/key_scheme.h"
+#include "input/keys.h"
 #include "manifest/settings.h"
 
 #include <string>

@@ -1,24 +1,14 @@
 #include "manifest/paths.h"
 
-#include "manifest/manifest.h"
-
 #include <windows.h>
 
 #include <shlobj.h>
 
+#include "base/files.h"
+#include "base/text.h"
+#include "manifest/manifest.h"
+
 namespace {
-
-constexpr DWORD kFullPathBufferSize = 1040;
-
-// Replaces every occurrence, continuing after the inserted text so that a replacement is
-// never searched again for the same placeholder.
-void ReplaceAll(std::wstring& text, const std::wstring& placeholder, const std::wstring& replacement) {
-    std::size_t at = 0;
-    while ((at = text.find(placeholder, at)) != std::wstring::npos) {
-        text.replace(at, placeholder.size(), replacement);
-        at += replacement.size();
-    }
-}
 
 bool Contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
@@ -44,9 +34,9 @@ std::wstring DirectoryOf(const std::wstring& path) {
 }
 
 std::wstring FullPath(const std::wstring& path) {
-    wchar_t buffer[kFullPathBufferSize];
-    DWORD length = GetFullPathNameW(path.c_str(), kFullPathBufferSize, buffer, nullptr);
-    if (length == 0 || length >= kFullPathBufferSize)
+    wchar_t buffer[kPathBufferSize];
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(kPathBufferSize), buffer, nullptr);
+    if (length == 0 || length >= kPathBufferSize)
         return path;
     return std::wstring(buffer, length);
 }

@@ -1,5 +1,6 @@
 #include "manifest/settings.h"
 
+#include "base/text.h"
 #include "input/keys.h"
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
@@ -9,10 +10,6 @@ namespace {
 std::wstring Entry(const RawSetting& raw, const std::wstring& key, const std::wstring& fallback = {}) {
     auto found = raw.entries.find(key);
     return found == raw.entries.end() ? fallback : found->second;
-}
-
-bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 SettingType TypeFromText(const std::wstring& text) {

@@ -1,10 +1,12 @@
 #include "manifest/user_settings.h"
 
+#include <windows.h>
+
+#include "base/files.h"
+#include "base/text.h"
 #include "input/keys.h"
 #include "manifest/ini.h"
 #include "manifest/paths.h"
-
-#include <windows.h>
 
 namespace {
 
@@ -66,7 +68,7 @@ bool IsSetupNeeded(const Manifest& manifest) {
         return false;
     for (const std::wstring& entry : manifest.setup.done_when) {
         std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, entry));
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        if (!Exists(path))
             return true;
     }
     return false;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli_run.h"
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "launch/start_game.h"
 #include "launch_game_fixture.h"
 #include "support/ini_fixture.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/startup.h"
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "launch_game_fixture.h"
 #include "support/test_paths.h"
 

@@ -133,37 +133,4 @@ TEST(IniWrite, CreatesFileAndSectionAndReplacesValue) {
     EXPECT_EQ(ReadIniSection(file, L"a").size(), 1u);
 }
 
-TEST(Text, TrimToLowerSplit) {
-    EXPECT_EQ(Trim(L" \t a b \r\n"), L"a b");
-    EXPECT_EQ(Trim(L"   "), L"");
-    EXPECT_EQ(ToLower(L"MiXeD.Case"), L"mixed.case");
-    EXPECT_EQ(Split(L"", L'|'), (std::vector<std::wstring>{L""}));
-    EXPECT_EQ(Split(L"a||b", L'|'), (std::vector<std::wstring>{L"a", L"", L"b"}));
-    EXPECT_EQ(Split(L"|a|", L'|'), (std::vector<std::wstring>{L"", L"a", L""}));
-    EXPECT_EQ(Split(L"abc", L'|'), (std::vector<std::wstring>{L"abc"}));
-}
-
-TEST(Text, NumbersFromTheStartOfText) {
-    const std::pair<std::wstring, std::int32_t> ints[] = {
-        {L"42", 42},
-        {L"  -7x", -7},
-        {L"+3", 3},
-        {L"x1", 0},
-        {L"", 0},
-        {L"-", 0},
-        {L"2147483647", INT32_MAX},
-        {L"99999999999", INT32_MAX},
-        {L"-2147483648", INT32_MIN},
-        {L"-99999999999", INT32_MIN},
-        {L"12.9", 12},
-    };
-    for (const auto& [text, value] : ints)
-        EXPECT_EQ(ParseInt32(text), value) << std::string(text.begin(), text.end());
-    const std::pair<std::wstring, double> doubles[] = {
-        {L"1", 1.0}, {L" 2.5kg", 2.5}, {L"-0.5", -0.5}, {L"abc", 0.0}, {L"", 0.0}, {L"1e2", 100.0},
-    };
-    for (const auto& [text, value] : doubles)
-        EXPECT_DOUBLE_EQ(ParseDouble(text), value);
-}
-
 }  // namespace

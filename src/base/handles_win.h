@@ -1,5 +1,6 @@
 #pragma once
-// Owners for the Win32 handles the launch code opens, so each closes in exactly one place.
+// Owners for kernel handles (files, processes, threads, pipes, job objects, snapshots), so each
+// closes in exactly one place. GDI objects and DCs have theirs in gdi_win.h.
 
 #include <windows.h>
 
@@ -7,7 +8,7 @@
 
 // One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
 class OwnedHandle {
-  public:
+public:
     OwnedHandle() = default;
     explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
     ~OwnedHandle() { Reset(); }
@@ -35,14 +36,14 @@ class OwnedHandle {
         handle_ = nullptr;
     }
 
-  private:
+private:
     HANDLE handle_ = nullptr;
 };
 
 // The handles opened for a child process: all are closed together once it has been created
 // (or has failed to be), the child keeping its inherited copies.
 class HandleList {
-  public:
+public:
     // Keeps `handle` for closing and gives it back, so opens read as one expression.
     HANDLE Add(HANDLE handle) {
         if (handle && handle != INVALID_HANDLE_VALUE)
@@ -51,6 +52,6 @@ class HandleList {
     }
     void CloseAll() { handles_.clear(); }
 
-  private:
+private:
     std::vector<OwnedHandle> handles_;
 };
