@@ -1,0 +1,82 @@
+#include "setup/sha1_win.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "launch/handles.h"
+
+namespace {
+
+class AlgorithmProvider {
+public:
+    AlgorithmProvider() {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&handle_, BCRYPT_SHA1_ALGORITHM, nullptr, 0)))
+            handle_ = nullptr;
+    }
+    ~AlgorithmProvider() {
+        if (handle_)
+            BCryptCloseAlgorithmProvider(handle_, 0);
+    }
+    AlgorithmProvider(const AlgorithmProvider&) = delete;
+    AlgorithmProvider& operator=(const AlgorithmProvider&) = delete;
+    BCRYPT_ALG_HANDLE Get() const { return handle_; }
+
+private:
+    BCRYPT_ALG_HANDLE handle_ = nullptr;
+};
+
+class Hash {
+public:
+    explicit Hash(BCRYPT_ALG_HANDLE algorithm) {
+        if (!algorithm || !BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &handle_, nullptr, 0, nullptr, 0, 0)))
+            handle_ = nullptr;
+    }
+    ~Hash() {
+        if (handle_)
+            BCryptDestroyHash(handle_);
+    }
+    Hash(const Hash&) = delete;
+    Hash& operator=(const Hash&) = delete;
+    BCRYPT_HASH_HANDLE Get() const { return handle_; }
+
+private:
+    BCRYPT_HASH_HANDLE handle_ = nullptr;
+};
+
+constexpr DWORD kChunk = 1 << 20;
+
+}  // namespace
+
+std::wstring FileSha1(const std::wstring& path) {
+    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid())
+        return L"";
+    AlgorithmProvider algorithm;
+    Hash hash(algorithm.Get());
+    if (!hash.Get())
+        return L"";
+
+    std::vector<unsigned char> buffer(kChunk);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), buffer.data(), kChunk, &read, nullptr) || read == 0)
+            break;
+        if (!BCRYPT_SUCCESS(BCryptHashData(hash.Get(), buffer.data(), read, 0)))
+            return L"";
+    }
+    unsigned char digest[20];
+    if (!BCRYPT_SUCCESS(BCryptFinishHash(hash.Get(), digest, sizeof digest, 0)))
+        return L"";
+    std::wstring text;
+    for (unsigned char byte : digest) {
+        wchar_t pair[3];
+        std::swprintf(pair, 3, L"%02x", byte);
+        text += pair;
+    }
+    return text;
+}
