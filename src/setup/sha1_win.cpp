@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "setup/sha1_win.h"
 #include "support/ini_fixture.h"
 #include "support/pe_fixture.h"

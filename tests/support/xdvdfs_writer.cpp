@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 
 namespace {
 
