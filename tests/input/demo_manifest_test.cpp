@@ -31,7 +31,8 @@ protected:
 
     const SettingDef* Setting(const std::wstring& name) const {
         for (const SettingDef& s : manifest_.settings) {
-            if (s.name == name) return &s;
+            if (s.name == name)
+                return &s;
         }
         return nullptr;
     }
@@ -49,11 +50,12 @@ TEST_F(DemoManifest, ShowsEveryKindOfSetting) {
     EXPECT_EQ(manifest_.title, L"Lanternfall");
     EXPECT_EQ(manifest_.groups, (std::vector<std::wstring>{L"Graphics", L"Gameplay", L"Controls"}));
     EXPECT_EQ(manifest_.key_scheme, KeyScheme::xbox);
-    EXPECT_FALSE(manifest_.setup.present);
+    EXPECT_TRUE(manifest_.setup.present);
     EXPECT_TRUE(manifest_.saves.present);
 
     std::set<SettingType> types;
-    for (const SettingDef& s : manifest_.settings) types.insert(s.type);
+    for (const SettingDef& s : manifest_.settings)
+        types.insert(s.type);
     EXPECT_EQ(types.size(), 5u);
 
     // The manifest overrides one schema block and drops another.
@@ -69,21 +71,52 @@ TEST_F(DemoManifest, PadPositionsAreKnownAndUsedOnce) {
     std::set<int> used;
     int placed = 0;
     for (const SettingDef& s : manifest_.settings) {
-        if (s.type != SettingType::Key || s.pad.empty()) continue;
+        if (s.type != SettingType::Key || s.pad.empty())
+            continue;
         const int index = FindPadElement(s.pad);
         EXPECT_GE(index, 0) << std::string(s.pad.begin(), s.pad.end());
-        EXPECT_TRUE(used.insert(index).second) << "pad position used twice: "
-                                               << std::string(s.pad.begin(), s.pad.end());
+        EXPECT_TRUE(used.insert(index).second)
+            << "pad position used twice: " << std::string(s.pad.begin(), s.pad.end());
         ++placed;
     }
     EXPECT_GE(placed, 10);
 }
 
-TEST_F(DemoManifest, ShippedFilesArePresent) {
-    for (const IniEntry& line : manifest_.require) {
-        EXPECT_TRUE(Exists(line.key)) << std::string(line.key.begin(), line.key.end());
+TEST_F(DemoManifest, SetsTheGameUpFromItsDisc) {
+    const SetupSpec& setup = manifest_.setup;
+    EXPECT_EQ(setup.game_dir, L"game");
+    EXPECT_EQ(setup.game_check, L"default.xbe");
+    ASSERT_EQ(setup.checks.size(), 2u);
+    EXPECT_FALSE(setup.checks[0].exists.empty()) << "a check by path";
+    EXPECT_FALSE(setup.checks[1].command.empty()) << "a check by command";
+    ASSERT_EQ(setup.steps.size(), 2u);
+    for (const SetupStep& step : setup.steps) {
+        EXPECT_FALSE(step.progress.empty()) << std::string(step.label.begin(), step.label.end());
+        // Every script a step or check calls ships with the demo.
+        const std::wstring script = step.command.substr(5, step.command.find(L".cmd") - 1);
+        EXPECT_TRUE(Exists(script)) << std::string(script.begin(), script.end());
     }
-    EXPECT_TRUE(Exists(manifest_.saves.dir + L"\\4C414E5400000001\\SaveMeta.xbx"));
+    EXPECT_EQ(setup.steps[0].count_pattern, L"unpacked *");
+    EXPECT_EQ(setup.steps[0].count_total, 4) << "the media files on the disc";
+    EXPECT_EQ(setup.steps[1].success, L"Build succeeded");
+    // Until the setup has run, the game is not there: bin\ and data\ are made by the steps.
+    EXPECT_EQ(setup.done_when, (std::vector<std::wstring>{L"bin\\demo-game.exe", L"data\\lanternfall.pak",
+                                                          L"game\\default.xbe"}));
+}
+
+TEST_F(DemoManifest, ShippedFilesArePresent) {
+    // What the setup brings in and builds comes from the disc folder and the tools.
+    EXPECT_TRUE(Exists(L"disc\\media\\lanternfall.pak"));
+    EXPECT_TRUE(Exists(L"tools\\selftest.cmd"));
+    EXPECT_TRUE(Exists(L"art\\title.png"));
+    EXPECT_FALSE(Exists(L"disc\\default.xbe")) << "the demo disc writer makes it";
+    // Xbox 360 saves: a folder each, and its header beside the others.
+    EXPECT_EQ(manifest_.saves.format, L"xbox360");
+    EXPECT_EQ(manifest_.saves.name_setting, L"player_name");
+    for (const wchar_t* save : {L"SLOT01", L"SLOT02", L"SLOT03"}) {
+        EXPECT_TRUE(Exists(manifest_.saves.dir + L"\\00000001\\" + save + L"\\progress.dat"));
+        EXPECT_TRUE(Exists(manifest_.saves.dir + L"\\Headers\\00000001\\" + save + L".header"));
+    }
     EXPECT_TRUE(Exists(L"schema\\graphics.ini"));
     EXPECT_TRUE(Exists(manifest_.background));
 }
