@@ -1,0 +1,44 @@
+#pragma once
+// Save games on disk in both layouts, built by tests and benchmarks in their own folders.
+//   xbox:    <saves>\<save>\SaveMeta.xbx + data files
+//   xbox360: <saves>\00000001\<save>\ data files, <saves>\Headers\00000001\<save>.header
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// SaveMeta.xbx bytes: UTF-16 LE with FF FE and CR LF, or UTF-8 with LF only.
+std::vector<std::uint8_t> SaveMetaUtf16(const std::vector<std::wstring>& lines);
+std::vector<std::uint8_t> SaveMetaUtf8(const std::string& text);
+// A .header of `total` bytes: bytes 0..7 are 1..8, the name big-endian from byte 8 (cut at
+// 128 units, zero-padded), and every byte from 264 on 0xAA. Shorter totals cut it off.
+std::vector<std::uint8_t> HeaderBytes(const std::wstring& name, std::size_t total = 400);
+
+// Midnight UTC of the given day, as a 64-bit FILETIME value.
+std::uint64_t FileTimeOfDay(int year, int month, int day);
+
+class SaveFolderFixture {
+public:
+    // `saves_folder` is created when missing.
+    explicit SaveFolderFixture(std::wstring saves_folder);
+
+    const std::wstring& folder() const { return folder_; }
+    // Creates the save's folder in the layout and returns its path.
+    std::wstring AddXboxSave(const std::wstring& save) const;
+    std::wstring AddXbox360Save(const std::wstring& save) const;
+    std::wstring HeaderPath(const std::wstring& save) const;
+    // Writes a file (creating its folder) with `size` bytes of data, or the given bytes; a
+    // non-zero time becomes its last-write time. Returns its path.
+    std::wstring AddFile(const std::wstring& path, std::uint64_t size, std::uint64_t time = 0) const;
+    std::wstring AddFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
+                         std::uint64_t time = 0) const;
+
+private:
+    std::wstring folder_;
+};
+
+// The file's bytes (empty when it cannot be read) and whether something is at the path.
+std::vector<std::uint8_t> FileBytes(const std::wstring& path);
+bool PathExists(const std::wstring& path);
+// Every file name in the folder matching `pattern` (FindFirstFileW), for "no .tmp left" checks.
+std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern);
