@@ -30,7 +30,7 @@ int FirstPage() {
     if (IsSetupNeeded(m))
         return 0;
     // Someone who has saved or played before lands on the Launcher page.
-    if (!ReadIniSection(m.user_settings, L"launcher").empty())
+    if (m.user_values.launcher_values_stored)
         return w.launcher_page;
     return w.first_page;
 }

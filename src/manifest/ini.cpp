@@ -73,3 +73,53 @@ bool WriteIniString(const std::wstring& file, const std::wstring& section, const
     std::wstring written = quote ? L"\"" + value + L"\"" : value;
     return WritePrivateProfileStringW(section.c_str(), key.c_str(), written.c_str(), file.c_str()) != FALSE;
 }
+
+namespace {
+
+std::wstring WithoutEnclosingQuotes(const std::wstring& value) {
+    if (value.size() > 1 && (value.front() == L'"' || value.front() == L'\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+}  // namespace
+
+IniKeys ReadIniKeys(const std::wstring& file, const std::wstring& section) {
+    IniKeys keys;
+    keys.file = file;
+    keys.section = section;
+    DWORD size = kListBufferSize;
+    std::vector<wchar_t> buffer;
+    DWORD length = 0;
+    for (;;) {
+        buffer.assign(size, L'\0');
+        length = GetPrivateProfileSectionW(section.c_str(), buffer.data(), size, file.c_str());
+        // A section that does not fit comes back as exactly size - 2 characters.
+        if (length < size - 2)
+            break;
+        size *= 4;
+    }
+    const wchar_t* at = buffer.data();
+    const wchar_t* end = buffer.data() + length;
+    while (at < end && *at != L'\0') {
+        std::wstring raw(at);
+        at += raw.size() + 1;
+        std::wstring line = Trim(raw);
+        std::size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos)
+            continue;
+        keys.values.try_emplace(ToLower(Trim(line.substr(0, equals))),
+                                WithoutEnclosingQuotes(Trim(line.substr(equals + 1))));
+    }
+    return keys;
+}
+
+std::wstring IniValue(const IniKeys& keys, const std::wstring& key, const std::wstring& default_value) {
+    // The section call leaves out lines that begin with ";", yet a per-key read still answers
+    // such a key: ask the file for those few.
+    if (std::wstring name = Trim(key); !name.empty() && name[0] == L';')
+        return ReadIniString(keys.file, keys.section, key, default_value);
+    auto found = keys.values.find(ToLower(key));
+    return found == keys.values.end() ? default_value : found->second;
+}

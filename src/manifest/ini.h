@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One "key=value" line of an INI section, in file order.
@@ -21,6 +22,20 @@ std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file);
 // written (a missing folder, a read-only file).
 bool WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value);
+
+// One section read with a single profile call, for looking up many keys without a call each.
+// Lookups follow GetPrivateProfileStringW: keys match without regard to letter case, the first
+// of several equal keys wins, and the value comes without its blanks and without one pair of
+// enclosing double or single quotes. Unlike ReadIniSection, nothing is cut: the buffer grows
+// until the whole section fits.
+struct IniKeys {
+    std::wstring file;
+    std::wstring section;
+    std::unordered_map<std::wstring, std::wstring> values;  // by lower-cased key
+};
+IniKeys ReadIniKeys(const std::wstring& file, const std::wstring& section);
+// What ReadIniString would give for the key of that section.
+std::wstring IniValue(const IniKeys& keys, const std::wstring& key, const std::wstring& default_value);
 
 // The one-character default that tells a missing key from an empty value.
 inline constexpr wchar_t kAbsentMarker[] = L"\x0001";

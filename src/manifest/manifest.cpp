@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/files.h"
 #include "base/text.h"
@@ -65,25 +67,27 @@ void ParseProgressCount(const std::wstring& text, SetupStep& step) {
 }
 
 SetupCheck ReadCheck(const std::wstring& file, const std::wstring& section, const std::wstring& name) {
+    const IniKeys keys = ReadIniKeys(file, section);
     SetupCheck check;
-    check.label = ReadIniString(file, section, L"label", name);
-    check.exists = ReadIniString(file, section, L"exists", L"");
-    check.command = ReadIniString(file, section, L"command", L"");
-    check.hint = ReadIniString(file, section, L"hint", L"");
-    check.install = ReadIniString(file, section, L"install", L"");
+    check.label = IniValue(keys, L"label", name);
+    check.exists = IniValue(keys, L"exists", L"");
+    check.command = IniValue(keys, L"command", L"");
+    check.hint = IniValue(keys, L"hint", L"");
+    check.install = IniValue(keys, L"install", L"");
     return check;
 }
 
 bool ReadStep(const std::wstring& file, const std::wstring& section, const std::wstring& name,
               SetupStep& step, std::wstring& error) {
-    step.label = ReadIniString(file, section, L"label", name);
-    step.command = ReadIniString(file, section, L"command", L"");
-    step.workdir = ReadIniString(file, section, L"workdir", L"{root}");
-    step.skip_if = ReadIniString(file, section, L"skip_if", L"");
-    step.success = ReadIniString(file, section, L"success", L"");
-    step.progress = ParseProgressMarkers(ReadIniString(file, section, L"progress", L""));
-    ParseProgressCount(ReadIniString(file, section, L"progress_count", L""), step);
-    step.weight = ReadWeight(ReadIniString(file, section, L"weight", L"1"));
+    const IniKeys keys = ReadIniKeys(file, section);
+    step.label = IniValue(keys, L"label", name);
+    step.command = IniValue(keys, L"command", L"");
+    step.workdir = IniValue(keys, L"workdir", L"{root}");
+    step.skip_if = IniValue(keys, L"skip_if", L"");
+    step.success = IniValue(keys, L"success", L"");
+    step.progress = ParseProgressMarkers(IniValue(keys, L"progress", L""));
+    ParseProgressCount(IniValue(keys, L"progress_count", L""), step);
+    step.weight = ReadWeight(IniValue(keys, L"weight", L"1"));
     if (step.command.empty()) {
         error = L"[" + section + L"] needs command=";
         return false;
@@ -91,8 +95,8 @@ bool ReadStep(const std::wstring& file, const std::wstring& section, const std::
     return true;
 }
 
-bool ReadSetupSections(Manifest& m, std::wstring& error) {
-    for (const std::wstring& section : ReadIniSectionNames(m.path)) {
+bool ReadSetupSections(Manifest& m, const std::vector<std::wstring>& sections, std::wstring& error) {
+    for (const std::wstring& section : sections) {
         std::wstring lower = ToLower(section);
         if (lower == L"setup") {
             m.setup.present = true;
@@ -133,19 +137,20 @@ void ReadSetup(Manifest& m) {
     }
     SetupSpec& setup = m.setup;
     setup.present = true;
-    setup.intro = ReadIniString(m.path, L"setup", L"intro", L"");
-    setup.game_dir = ReadIniString(m.path, L"setup", L"game_dir", L"");
-    setup.game_check = ReadIniString(m.path, L"setup", L"game_check", L"");
-    setup.game_sha1 = ToLower(ReadIniString(m.path, L"setup", L"game_sha1", L""));
-    setup.game_label = ReadIniString(m.path, L"setup", L"game_label", L"Your copy of the game");
-    setup.log = ReadIniString(m.path, L"setup", L"log", L"setup.log");
-    setup.game_weight = ReadWeight(ReadIniString(m.path, L"setup", L"game_weight", L"1"));
-    setup.done_when = DoneWhen(m, ReadIniString(m.path, L"setup", L"done_when", L""));
+    const IniKeys keys = ReadIniKeys(m.path, L"setup");
+    setup.intro = IniValue(keys, L"intro", L"");
+    setup.game_dir = IniValue(keys, L"game_dir", L"");
+    setup.game_check = IniValue(keys, L"game_check", L"");
+    setup.game_sha1 = ToLower(IniValue(keys, L"game_sha1", L""));
+    setup.game_label = IniValue(keys, L"game_label", L"Your copy of the game");
+    setup.log = IniValue(keys, L"log", L"setup.log");
+    setup.game_weight = ReadWeight(IniValue(keys, L"game_weight", L"1"));
+    setup.done_when = DoneWhen(m, IniValue(keys, L"done_when", L""));
 }
 
-bool ReadSaves(Manifest& m, std::wstring& error) {
+bool ReadSaves(Manifest& m, const std::vector<std::wstring>& sections, std::wstring& error) {
     bool has_saves = false;
-    for (const std::wstring& section : ReadIniSectionNames(m.path))
+    for (const std::wstring& section : sections)
         if (ToLower(section) == L"saves")
             has_saves = true;
     if (!has_saves)
@@ -153,8 +158,9 @@ bool ReadSaves(Manifest& m, std::wstring& error) {
 
     SavesSpec& saves = m.saves;
     saves.present = true;
-    saves.format = ToLower(ReadIniString(m.path, L"saves", L"format", L"xbox"));
-    saves.dir = ReadIniString(m.path, L"saves", L"dir", L"");
+    const IniKeys keys = ReadIniKeys(m.path, L"saves");
+    saves.format = ToLower(IniValue(keys, L"format", L"xbox"));
+    saves.dir = IniValue(keys, L"dir", L"");
     if (saves.format != L"xbox" && saves.format != L"xbox360") {
         error = L"[saves] format= must be xbox or xbox360";
         return false;
@@ -163,7 +169,7 @@ bool ReadSaves(Manifest& m, std::wstring& error) {
         error = L"[saves] needs dir=";
         return false;
     }
-    saves.name_setting = ReadIniString(m.path, L"saves", L"name_setting", L"");
+    saves.name_setting = IniValue(keys, L"name_setting", L"");
     if (saves.name_setting.empty())
         return true;
     for (const SettingDef& setting : m.settings)
@@ -174,8 +180,8 @@ bool ReadSaves(Manifest& m, std::wstring& error) {
 }
 
 // Art paths: an absent key gives the game's own art, an empty value or "none" gives nothing.
-std::wstring ReadArtPath(const std::wstring& file, const std::wstring& key, const std::wstring& fallback) {
-    std::wstring value = ReadIniString(file, L"game", key, kAbsentMarker);
+std::wstring ReadArtPath(const IniKeys& game, const std::wstring& key, const std::wstring& fallback) {
+    std::wstring value = IniValue(game, key, kAbsentMarker);
     if (value == kAbsentMarker)
         value = fallback;
     if (ToLower(value) == L"none")
@@ -198,31 +204,68 @@ bool ReadKeyScheme(const std::wstring& file, KeyScheme& key_scheme, std::wstring
     return true;
 }
 
-void MergeBlock(std::vector<RawSetting>& settings, RawSetting block) {
-    auto found = settings.end();
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        if (SameTextIgnoringCase(it->name, block.name)) {
-            found = it;
-            break;
+// Setting blocks as they accumulate over the chain, found by their lower-cased name. A removed
+// block leaves a gap (so no other block moves) that is closed once every file is merged.
+struct BlockMerge {
+    std::vector<RawSetting> blocks;
+    std::vector<bool> removed;
+    std::unordered_map<std::wstring, std::size_t> by_name;
+
+    void Merge(RawSetting block) {
+        const std::wstring name = ToLower(block.name);
+        auto found = by_name.find(name);
+        auto remove = block.entries.find(L"remove");
+        if (remove != block.entries.end() && remove->second == L"1") {
+            if (found != by_name.end()) {
+                removed[found->second] = true;
+                by_name.erase(found);
+            }
+            return;
         }
-    auto remove = block.entries.find(L"remove");
-    if (remove != block.entries.end() && remove->second == L"1") {
-        if (found != settings.end())
-            settings.erase(found);
-        return;
+        if (found == by_name.end()) {
+            by_name.emplace(name, blocks.size());
+            blocks.push_back(std::move(block));
+            removed.push_back(false);
+            return;
+        }
+        RawSetting& merged = blocks[found->second];
+        for (auto& [key, value] : block.entries)
+            merged.entries[key] = std::move(value);
     }
-    if (found == settings.end()) {
-        settings.push_back(std::move(block));
-        return;
+
+    std::vector<RawSetting> Take() {
+        std::vector<RawSetting> kept;
+        kept.reserve(by_name.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (!removed[i])
+                kept.push_back(std::move(blocks[i]));
+        return kept;
     }
-    for (auto& [key, value] : block.entries)
-        found->entries[key] = std::move(value);
+};
+
+// The chain of `file` (depth 0), whose [game] section the caller has already read.
+std::wstring ParentOf(const std::wstring& file, const IniKeys* game) {
+    std::wstring parent =
+        game ? IniValue(*game, L"inherit", L"") : ReadIniString(file, L"game", L"inherit", L"");
+    if (parent.empty())
+        parent = ReadIniString(file, L"schema", L"inherit", L"");
+    return parent;
 }
+
+bool BuildChain(const std::wstring& file, int depth, const IniKeys* game, std::vector<std::wstring>& chain,
+                std::wstring& error);
 
 }  // namespace
 
 bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstring>& chain,
                       std::wstring& error) {
+    return BuildChain(file, depth, nullptr, chain, error);
+}
+
+namespace {
+
+bool BuildChain(const std::wstring& file, int depth, const IniKeys* game, std::vector<std::wstring>& chain,
+                std::wstring& error) {
     if (depth >= kMaxChainDepth) {
         error = L"inherit= nests too deep (a loop?) at " + file;
         return false;
@@ -232,24 +275,29 @@ bool InheritanceChain(const std::wstring& file, int depth, std::vector<std::wstr
                 L"\n\n(the launcher submodule may not be checked out: git submodule update --init)";
         return false;
     }
-    std::wstring parent = ReadIniString(file, L"game", L"inherit", L"");
-    if (parent.empty())
-        parent = ReadIniString(file, L"schema", L"inherit", L"");
+    std::wstring parent = ParentOf(file, game);
     if (!parent.empty()) {
-        if (!InheritanceChain(ResolvePath(DirectoryOf(file), parent), depth + 1, chain, error))
+        if (!BuildChain(ResolvePath(DirectoryOf(file), parent), depth + 1, nullptr, chain, error))
             return false;
     }
     chain.push_back(FullPath(file));
     return true;
 }
 
-bool MergeSettingBlocks(const std::vector<std::wstring>& chain, std::vector<RawSetting>& settings,
-                        KeyScheme& key_scheme, std::wstring& error) {
+// Reads the key naming and every setting block of each chain file; `manifest_sections` are the
+// section names of the chain's last file, the manifest itself, which the caller already has.
+bool MergeChain(const std::vector<std::wstring>& chain, const std::vector<std::wstring>* manifest_sections,
+                std::vector<RawSetting>& settings, KeyScheme& key_scheme, std::wstring& error) {
     const std::wstring prefix = L"setting.";
-    for (const std::wstring& file : chain) {
+    BlockMerge merge;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const std::wstring& file = chain[i];
         if (!ReadKeyScheme(file, key_scheme, error))
             return false;
-        for (const std::wstring& section : ReadIniSectionNames(file)) {
+        const bool last = i + 1 == chain.size();
+        const std::vector<std::wstring> sections =
+            last && manifest_sections ? std::vector<std::wstring>() : ReadIniSectionNames(file);
+        for (const std::wstring& section : last&& manifest_sections ? *manifest_sections : sections) {
             if (!StartsWith(ToLower(section), prefix))
                 continue;
             RawSetting block;
@@ -257,10 +305,18 @@ bool MergeSettingBlocks(const std::vector<std::wstring>& chain, std::vector<RawS
             block.source = file;
             for (const IniEntry& line : ReadIniSection(file, section))
                 block.entries[ToLower(line.key)] = StripDoubleQuotes(line.value);
-            MergeBlock(settings, std::move(block));
+            merge.Merge(std::move(block));
         }
     }
+    settings = merge.Take();
     return true;
+}
+
+}  // namespace
+
+bool MergeSettingBlocks(const std::vector<std::wstring>& chain, std::vector<RawSetting>& settings,
+                        KeyScheme& key_scheme, std::wstring& error) {
+    return MergeChain(chain, nullptr, settings, key_scheme, error);
 }
 
 bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) {
@@ -269,57 +325,57 @@ bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) 
     m.path = FullPath(path);
     m.root = DirectoryOf(m.path);
 
-    m.title = ReadIniString(m.path, L"game", L"title", L"Recompiled game");
-    m.subtitle = ReadIniString(m.path, L"game", L"subtitle", L"");
-    m.exe = ReadIniString(m.path, L"game", L"exe", L"");
+    const IniKeys game = ReadIniKeys(m.path, L"game");
+    m.title = IniValue(game, L"title", L"Recompiled game");
+    m.subtitle = IniValue(game, L"subtitle", L"");
+    m.exe = IniValue(game, L"exe", L"");
     if (m.exe.empty()) {
         error = L"[game] exe= is missing in " + m.path;
         return false;
     }
 
-    m.workdir = ReadIniString(m.path, L"game", L"workdir", L"{root}");
-    m.args = ReadIniString(m.path, L"game", L"args", L"");
-    m.stdout_log = ReadIniString(m.path, L"game", L"stdout_log", L"");
-    m.stderr_log = ReadIniString(m.path, L"game", L"stderr_log", L"");
-    m.log = ReadIniString(m.path, L"game", L"log", m.stderr_log.empty() ? m.stdout_log : m.stderr_log);
-    m.console = ReadIniString(m.path, L"game", L"console", L"1") != L"0";
+    m.workdir = IniValue(game, L"workdir", L"{root}");
+    m.args = IniValue(game, L"args", L"");
+    m.stdout_log = IniValue(game, L"stdout_log", L"");
+    m.stderr_log = IniValue(game, L"stderr_log", L"");
+    m.log = IniValue(game, L"log", m.stderr_log.empty() ? m.stdout_log : m.stderr_log);
+    m.console = IniValue(game, L"console", L"1") != L"0";
     // An empty user_settings= would resolve to the manifest's folder itself, where no
     // value could ever be stored: keep the usual file name instead.
-    std::wstring user_settings = ReadIniString(m.path, L"game", L"user_settings", L"launcher.user.ini");
+    std::wstring user_settings = IniValue(game, L"user_settings", L"launcher.user.ini");
     if (user_settings.empty())
         user_settings = L"launcher.user.ini";
     m.user_settings = ResolvePath(m.root, user_settings);
 
-    m.background = ReadArtPath(m.path, L"background", L"{game_dir}\\nxeart|{game_dir}\\default.xbe");
-    m.logo = ReadArtPath(m.path, L"logo", L"{game_dir}\\default.xbe");
+    m.background = ReadArtPath(game, L"background", L"{game_dir}\\nxeart|{game_dir}\\default.xbe");
+    m.logo = ReadArtPath(game, L"logo", L"{game_dir}\\default.xbe");
 
     m.env = ReadIniSection(m.path, L"env");
     m.require = ReadIniSection(m.path, L"require");
 
     std::vector<std::wstring> chain;
-    if (!InheritanceChain(m.path, 0, chain, error))
+    if (!BuildChain(m.path, 0, &game, chain, error))
         return false;
+    const std::vector<std::wstring> sections = ReadIniSectionNames(m.path);
     std::vector<RawSetting> raw_settings;
-    if (!MergeSettingBlocks(chain, raw_settings, m.key_scheme, error))
+    if (!MergeChain(chain, &sections, raw_settings, m.key_scheme, error))
         return false;
 
+    std::unordered_set<std::wstring> known_groups;
+    m.settings.reserve(raw_settings.size());
     for (const RawSetting& raw : raw_settings) {
         SettingDef def;
         if (!BuildSettingDef(raw, def, error))
             return false;
-        bool known_group = false;
-        for (const std::wstring& group : m.groups)
-            if (group == def.group)
-                known_group = true;
-        if (!known_group)
+        if (known_groups.insert(def.group).second)
             m.groups.push_back(def.group);
         m.settings.push_back(std::move(def));
     }
     if (!ApplyLoadTimeFilters(m, error))
         return false;
 
-    if (!ReadSetupSections(m, error))
+    if (!ReadSetupSections(m, sections, error))
         return false;
     ReadSetup(m);
-    return ReadSaves(m, error);
+    return ReadSaves(m, sections, error);
 }

@@ -62,6 +62,8 @@ struct UserSettings {
     std::wstring background;  // empty: game art; "none": no background; else an image path
     bool show_console = true;
     bool close_on_launch = false;
+    // The file held a [launcher] line when it was loaded: the user has saved or played before.
+    bool launcher_values_stored = false;
 };
 
 struct Manifest {

@@ -23,19 +23,31 @@ const wchar_t* Flag(bool on) {
 
 void LoadUserSettings(Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
+    // Before the first Save there is no file: every value is its default, and no profile call
+    // is needed to find that out.
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    auto read = [&](const wchar_t* section) { return exists ? ReadIniKeys(file, section) : IniKeys{}; };
+    const IniKeys settings = read(L"settings");
     for (SettingDef& setting : manifest.settings) {
-        std::wstring stored = ReadIniString(file, L"settings", setting.name, kAbsentMarker);
+        std::wstring stored = exists ? IniValue(settings, setting.name, kAbsentMarker) : kAbsentMarker;
         setting.value = stored == kAbsentMarker ? setting.default_value : stored;
         if (setting.type == SettingType::Key)
             setting.value = FormatKeys(ParseKeys(setting.value));
     }
     UserSettings& user = manifest.user_values;
-    user.extra_args = ReadIniString(file, L"launcher", L"extra_args", L"");
-    user.extra_env = ReadIniString(file, L"launcher", L"extra_env", L"");
-    user.show_console = ReadIniString(file, L"launcher", L"show_console", Flag(manifest.console)) == L"1";
-    user.close_on_launch = ReadIniString(file, L"launcher", L"close_on_launch", L"0") == L"1";
-    user.setup_source = ReadIniString(file, L"setup", L"source", L"");
-    user.background = ReadIniString(file, L"appearance", L"background", L"");
+    const IniKeys launcher = read(L"launcher");
+    user.extra_args = IniValue(launcher, L"extra_args", L"");
+    user.extra_env = IniValue(launcher, L"extra_env", L"");
+    user.show_console = IniValue(launcher, L"show_console", Flag(manifest.console)) == L"1";
+    user.close_on_launch = IniValue(launcher, L"close_on_launch", L"0") == L"1";
+    user.setup_source = IniValue(read(L"setup"), L"source", L"");
+    user.background = IniValue(read(L"appearance"), L"background", L"");
+    // ReadIniSection's rule: a line counts unless it begins with "#" (";" lines never arrive).
+    user.launcher_values_stored = false;
+    for (const auto& [key, value] : launcher.values)
+        if (key.empty() || key[0] != L'#')
+            user.launcher_values_stored = true;
 }
 
 bool SaveUserSettings(const Manifest& manifest) {

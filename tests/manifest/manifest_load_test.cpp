@@ -329,6 +329,37 @@ TEST(SettingMerge, RemoveDeletesTheEarlierDefinition) {
     EXPECT_EQ(Names(r.manifest), (std::vector<std::wstring>{L"A", L"C", L"SCALE"}));
 }
 
+// Many blocks: each later definition finds its block by name in any letter case, removals
+// leave the others in their order, and a new block comes last.
+TEST(SettingMerge, ManyBlocksMergeByNameInAnyLetterCase) {
+    IniTempFolder folder;
+    std::string schema;
+    for (int i = 0; i < 300; ++i)
+        schema +=
+            "[setting.Opt" + std::to_string(i) + "]\nenv=OPT" + std::to_string(i) + "\ndefault=schema\n";
+    folder.Write(L"schema.ini", schema);
+    std::string manifest = "[game]\nexe=g.exe\ninherit=schema.ini\n";
+    for (int i = 0; i < 300; i += 3)
+        manifest += "[setting.OPT" + std::to_string(i) + "]\ndefault=manifest\n";
+    for (int i = 1; i < 300; i += 3)
+        manifest += "[setting.opt" + std::to_string(i) + "]\nremove=1\n";
+    manifest += "[setting.New]\nenv=NEW\n";
+    Loaded r = Load(folder.Write(L"launcher.ini", manifest));
+    ASSERT_TRUE(r.ok) << std::string(r.error.begin(), r.error.end());
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 1)
+            expected.push_back(L"Opt" + std::to_wstring(i));
+    expected.push_back(L"New");
+    EXPECT_EQ(Names(r.manifest), expected);
+    for (const SettingDef& s : r.manifest.settings) {
+        if (s.name == L"New")
+            continue;
+        const int i = std::stoi(s.name.substr(3));
+        EXPECT_EQ(s.default_value, i % 3 == 0 ? L"manifest" : L"schema") << i;
+    }
+}
+
 TEST(SettingMerge, LaterLinesAndLaterFilesReplaceValues) {
     IniTempFolder folder;
     folder.Write(L"base.ini", "[setting.A]\nenv=A\ndefault=base\nHelp=base help\n");

@@ -74,6 +74,45 @@ TEST(LoadUserSettings, StoredValuesAsTheyAre) {
     EXPECT_EQ(m.user_values.background, L"none");
 }
 
+TEST(LoadUserSettings, FirstOfDuplicateKeysInAnyLetterCase) {
+    IniTempFolder folder;
+    Manifest m = LoadFixtureManifest(folder);
+    folder.Write(L"launcher.user.ini",
+                 "[settings]\nSCALE=3\nscale=4\nname='quoted'\nmode = a \n[launcher]\nEXTRA_ARGS=x=1\n");
+    LoadUserSettings(m);
+    EXPECT_EQ(Setting(m, L"Scale").value, L"3");
+    EXPECT_EQ(Setting(m, L"Name").value, L"quoted");
+    EXPECT_EQ(Setting(m, L"Mode").value, L"a");
+    EXPECT_EQ(m.user_values.extra_args, L"x=1");
+}
+
+// Whether the user has saved or played before (the window then opens on the Launcher page).
+TEST(LoadUserSettings, TellsWhetherLauncherValuesWereStored) {
+    const struct {
+        const char* file;  // nullptr: no file
+        bool stored;
+    } cases[] = {
+        {nullptr, false},
+        {"[settings]\nname=x\n", false},
+        {"[launcher]\n", false},
+        {"[launcher]\n; close_on_launch=1\n# show_console=0\nno equals sign\n", false},
+        {"[launcher]\nextra_args=\n", true},
+        {"[LAUNCHER]\nclose_on_launch=1\n", true},
+        {"[launcher]\n=odd but a line\n", true},
+    };
+    for (const auto& c : cases) {
+        IniTempFolder folder;
+        Manifest m = LoadFixtureManifest(folder);
+        if (c.file)
+            folder.Write(L"launcher.user.ini", c.file);
+        LoadUserSettings(m);
+        EXPECT_EQ(m.user_values.launcher_values_stored, c.stored) << (c.file ? c.file : "no file");
+        if (c.file) {  // the rule the window used to apply to the file itself
+            EXPECT_EQ(!ReadIniSection(m.user_settings, L"launcher").empty(), c.stored) << c.file;
+        }
+    }
+}
+
 TEST(LoadUserSettings, KeyBindingsNormalised) {
     const std::pair<const char*, const wchar_t*> cases[] = {
         {"space, Nope", L"Space"},
