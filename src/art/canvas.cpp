@@ -1,0 +1,204 @@
+#include "art/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// sum / divisor for the sums a box of `divisor` pixels can make (at most 255 * divisor), by
+// one multiplication: floor(sum * m / 2^40) with m = ceil(2^40 / divisor) is exact while
+// sum < 2^40 / divisor, which holds for every divisor below 65536.
+class Divider {
+public:
+    explicit Divider(std::uint64_t divisor)
+        : divisor_(divisor), multiplier_(((std::uint64_t{1} << 40) + divisor - 1) / divisor) {}
+    std::uint32_t operator()(std::uint64_t sum) const {
+        return static_cast<std::uint32_t>(divisor_ < 65536 ? (sum * multiplier_) >> 40 : sum / divisor_);
+    }
+
+private:
+    std::uint64_t divisor_;
+    std::uint64_t multiplier_;
+};
+
+// Box average of every position of each line of `rows` lines of `length` pixels. Prefix sums
+// per channel make each output two lookups, so a wide box costs no more than a narrow one.
+void BlurLines(std::uint32_t* pixels, int rows, int length, int radius) {
+    const Divider divide(2 * static_cast<std::uint64_t>(radius) + 1);
+    std::vector<std::uint64_t> prefix((static_cast<std::size_t>(length) + 1) * 4);
+    for (int row = 0; row < rows; ++row) {
+        std::uint32_t* line = pixels + static_cast<std::size_t>(row) * length;
+        for (int i = 0; i < length; ++i) {
+            for (int c = 0; c < 4; ++c)
+                prefix[(i + 1) * 4 + c] = prefix[i * 4 + c] + ((line[i] >> (8 * c)) & 0xFF);
+        }
+        const std::uint32_t first = line[0];
+        const std::uint32_t last = line[length - 1];
+        for (int j = 0; j < length; ++j) {
+            const std::int64_t low = std::int64_t{j} - radius;
+            const std::int64_t high = std::int64_t{j} + radius;
+            const std::uint64_t below = low < 0 ? static_cast<std::uint64_t>(-low) : 0;
+            const std::uint64_t above =
+                high > length - 1 ? static_cast<std::uint64_t>(high - (length - 1)) : 0;
+            const std::size_t from = static_cast<std::size_t>(std::max<std::int64_t>(low, 0));
+            const std::size_t to = static_cast<std::size_t>(std::min<std::int64_t>(high, length - 1)) + 1;
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) {
+                const std::uint64_t sum = prefix[to * 4 + c] - prefix[from * 4 + c] +
+                                          below * ((first >> (8 * c)) & 0xFF) +
+                                          above * ((last >> (8 * c)) & 0xFF);
+                out |= divide(sum) << (8 * c);
+            }
+            line[j] = out;
+        }
+    }
+}
+
+// source is rows by columns; target becomes columns by rows. In tiles, so both sides stay
+// in the cache.
+void Transpose(const std::vector<std::uint32_t>& source, int rows, int columns,
+               std::vector<std::uint32_t>& target) {
+    constexpr int kTile = 32;
+    target.resize(source.size());
+    for (int r0 = 0; r0 < rows; r0 += kTile) {
+        for (int c0 = 0; c0 < columns; c0 += kTile) {
+            const int r1 = std::min(rows, r0 + kTile);
+            const int c1 = std::min(columns, c0 + kTile);
+            for (int r = r0; r < r1; ++r) {
+                for (int c = c0; c < c1; ++c)
+                    target[static_cast<std::size_t>(c) * rows + r] =
+                        source[static_cast<std::size_t>(r) * columns + c];
+            }
+        }
+    }
+}
+
+ArtRect Clip(const ArtRect& rect, int width, int height) {
+    return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+            std::min(rect.bottom, height)};
+}
+
+}  // namespace
+
+void CropArt(ArtImage& image, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || image.Empty())
+        return;
+    x = std::clamp(x, 0, image.width - 1);
+    y = std::clamp(y, 0, image.height - 1);
+    const int new_width = std::min(image.width - x, width);
+    const int new_height = std::min(image.height - y, height);
+    std::vector<std::uint32_t> cropped(static_cast<std::size_t>(new_width) * new_height);
+    for (int row = 0; row < new_height; ++row) {
+        const auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(row + y) * image.width + x;
+        std::copy(from, from + new_width, cropped.begin() + static_cast<std::ptrdiff_t>(row) * new_width);
+    }
+    image.width = new_width;
+    image.height = new_height;
+    image.pixels = std::move(cropped);
+}
+
+void BoxBlur(ArtImage& image, int radius) {
+    if (radius < 1 || image.Empty())
+        return;
+    std::vector<std::uint32_t> turned;
+    for (int pass = 0; pass < 3; ++pass) {
+        BlurLines(image.pixels.data(), image.height, image.width, radius);
+        Transpose(image.pixels, image.height, image.width, turned);
+        BlurLines(turned.data(), image.width, image.height, radius);
+        Transpose(turned, image.width, image.height, image.pixels);
+    }
+}
+
+CoverPlan PlanCover(int art_width, int art_height, int width, int height) {
+    CoverPlan plan;
+    if (art_width <= 0 || art_height <= 0 || width <= 0 || height <= 0)
+        return plan;
+    plan.scale = std::max(static_cast<double>(width) / art_width, static_cast<double>(height) / art_height);
+    plan.scaled_width = std::max(width, static_cast<int>(art_width * plan.scale + 0.999));
+    plan.scaled_height = std::max(height, static_cast<int>(art_height * plan.scale + 0.999));
+    plan.blur_radius = plan.scale > 4.5 ? static_cast<int>(plan.scale * 2.5) : 0;
+    plan.crop_x = (plan.scaled_width - width) / 2;
+    plan.crop_y = (plan.scaled_height - height) / 2;
+    return plan;
+}
+
+std::uint32_t DarkenPixel(std::uint32_t pixel, std::uint32_t k) {
+    const std::uint32_t r = ((pixel >> 16) & 0xFF) * k / 256;
+    const std::uint32_t g = ((pixel >> 8) & 0xFF) * k / 256;
+    const std::uint32_t b = (pixel & 0xFF) * k / 256;
+    return (pixel & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+std::uint32_t RowShade(int row, int height, int top, int bottom) {
+    const int t = std::max(top, 1);
+    const int b = std::min(bottom, height - 1);
+    if (row < t)
+        return static_cast<std::uint32_t>(80 + 110 * row / t);
+    if (row > b)
+        return static_cast<std::uint32_t>(190 + 110 * (b - row) / std::max(height - b, 1));
+    return 190;
+}
+
+LogoPlace PlaceLogo(int logo_width, int logo_height, const ArtRect& box) {
+    LogoPlace place;
+    if (logo_width <= 0 || logo_height <= 0)
+        return place;
+    const int box_width = box.right - box.left;
+    const int box_height = box.bottom - box.top;
+    const double s =
+        std::min(static_cast<double>(box_height) / logo_height, static_cast<double>(box_width) / logo_width);
+    place.width = std::max(1, static_cast<int>(logo_width * s));
+    place.height = std::max(1, static_cast<int>(logo_height * s));
+    place.x = box.left + (box_width - place.width) / 2;
+    place.y = box.bottom - place.height;
+    return place;
+}
+
+void ShadeCanvas(ArtImage& canvas, const ArtRect& navigation, const ArtRect& content) {
+    const int w = canvas.width;
+    const int h = canvas.height;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t k = RowShade(y, h, content.top, content.bottom);
+        std::uint32_t* row = canvas.pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            row[x] = DarkenPixel(row[x], k);
+    }
+    const ArtRect nav = Clip(navigation, w, h);
+    for (int y = nav.top; y < nav.bottom; ++y) {
+        for (int x = nav.left; x < nav.right; ++x)
+            canvas.pixels[static_cast<std::size_t>(y) * w + x] =
+                DarkenPixel(canvas.pixels[static_cast<std::size_t>(y) * w + x], 140);
+    }
+    const ArtRect panel = Clip(content, w, h);
+    for (int y = panel.top; y < panel.bottom; ++y) {
+        for (int x = panel.left; x < panel.right; ++x) {
+            std::uint32_t& pixel = canvas.pixels[static_cast<std::size_t>(y) * w + x];
+            const bool border =
+                y == content.top || y == content.bottom - 1 || x == content.left || x == content.right - 1;
+            pixel = border ? kPanelBorder : DarkenPixel(pixel, 92);
+        }
+    }
+}
+
+void BlendLogo(ArtImage& canvas, const ArtImage& logo, int logo_x, int logo_y) {
+    for (int y = 0; y < logo.height; ++y) {
+        const int to_y = logo_y + y;
+        if (to_y < 0 || to_y >= canvas.height)
+            continue;
+        for (int x = 0; x < logo.width; ++x) {
+            const int to_x = logo_x + x;
+            if (to_x < 0 || to_x >= canvas.width)
+                continue;
+            const std::uint32_t source = logo.pixels[static_cast<std::size_t>(y) * logo.width + x];
+            std::uint32_t& target = canvas.pixels[static_cast<std::size_t>(to_y) * canvas.width + to_x];
+            const std::uint32_t keep = 256 - (source >> 24);
+            std::uint32_t out = 0xFF000000u;
+            for (int c = 0; c < 24; c += 8) {
+                const std::uint32_t value = ((target >> c) & 0xFF) * keep / 256 + ((source >> c) & 0xFF);
+                out |= std::min<std::uint32_t>(value, 255) << c;
+            }
+            target = out;
+        }
+    }
+}

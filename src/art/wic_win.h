@@ -1,0 +1,24 @@
+#pragma once
+// Ordinary image files (PNG, JPEG, BMP, GIF, TIFF, ...) and resizing, through the Windows
+// Imaging Component. COM must already be initialised on the calling thread.
+
+#include "art/art_image.h"
+
+#include <windows.h>
+
+#include <wincodec.h>
+
+#include <cstdint>
+#include <span>
+
+// The process-wide WIC factory, created on first use and kept for the life of the process;
+// null when it cannot be created (then every step below fails).
+IWICImagingFactory* WicFactory();
+
+// The first frame of an image file held in memory, as premultiplied BGRA.
+bool DecodeWithWic(std::span<const std::uint8_t> bytes, ArtImage& out);
+// Any WIC bitmap source converted to premultiplied BGRA. Fails for a side of 0 or over 16384.
+bool ReadWicFrame(IWICBitmapSource* source, ArtImage& out);
+// The image resized to width by height (high-quality cubic when it grows in either direction,
+// Fant otherwise); empty when the image is empty, a side is below 1, or WIC fails.
+ArtImage ScaleArt(const ArtImage& image, int width, int height);
