@@ -243,9 +243,7 @@ void CancelSetupCommand() {
     WindowState& w = Window();
     if (!w.setup.worker)
         return;
-    w.setup.cancel.exchange(1);
-    if (w.setup.job)
-        TerminateJobObject(w.setup.job, 1);
+    CancelSetupRun(w.setup);
     SetStatus(L"Cancelling\u2026");
 }
 
@@ -266,20 +264,15 @@ void AppendSetupLog(const std::wstring& text) {
 void OnSetupDone(bool success, const std::wstring& message) {
     WindowState& w = Window();
     Manifest& m = TheManifest();
+    // The worker posts this as its last act, so the wait is only for its thread to end.
     if (w.setup.worker) {
-        WaitForSingleObject(w.setup.worker, INFINITE);
-        CloseHandle(w.setup.worker);
-        w.setup.worker = nullptr;
+        WaitForSingleObject(w.setup.worker.Get(), INFINITE);
+        w.setup.worker.Reset();
     }
-    if (w.setup.log_file) {
-        CloseHandle(w.setup.log_file);
-        w.setup.log_file = nullptr;
-    }
+    w.setup.log_file.Reset();
     const bool cancelled = w.setup.cancel.load() != 0;
-    if (cancelled && w.setup.job) {
-        CloseHandle(w.setup.job);
-        w.setup.job = nullptr;
-    }
+    if (cancelled)
+        w.setup.job.Reset();
     SetSetupRunning(false);
     if (w.run_setup)
         SetWindowTextW(w.run_setup, IsSetupNeeded(m) ? L"Run setup" : L"Set up again\u2026");

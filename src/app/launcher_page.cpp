@@ -1,24 +1,54 @@
 #include "app/launcher_page.h"
 
+#include <windows.h>
+
+#include <cwchar>
+
 #include "app/app_messages.h"
 #include "app/layout.h"
 #include "app/setting_controls.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
+#include "base/errors.h"
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
 
-#include <cwchar>
-
 namespace {
 
 std::wstring GameExecutable() {
     const Manifest& m = TheManifest();
     return ResolvePath(m.root, ExpandPlaceholders(m, m.exe));
+}
+
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) {
+    return CreateThread(nullptr, 0, routine, argument, 0, nullptr);
+}
+
+ThreadStarter g_start_watcher = StartThread;
+
+// Starts the thread that waits for the game. It gets a handle of its own, so the window can
+// close its copy whenever it likes (the window may go while the game runs). False, with the
+// system's reason, when no thread could be started; nothing is left open then.
+bool StartExitWatcher(HANDLE process, std::wstring& error) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        error = SystemErrorText(GetLastError());
+        return false;
+    }
+    OwnedHandle watcher_copy(copy);
+    OwnedHandle thread(g_start_watcher(GameExitWatcher, copy));
+    if (!thread) {
+        error = SystemErrorText(GetLastError());
+        return false;
+    }
+    watcher_copy.Release();  // the thread closes it
+    return true;
 }
 
 }  // namespace
@@ -61,34 +91,43 @@ void StartGameFromWindow() {
     const bool saved = SaveUserSettings(m);
 
     std::wstring error;
-    HANDLE process = StartGame(m, Passthrough(), error);
+    OwnedHandle process(StartGame(m, Passthrough(), error));
     if (!process) {
         MessageBoxW(w.window, error.c_str(), m.title.c_str(), MB_ICONERROR);
         return;
     }
     if (m.user_values.close_on_launch) {
-        CloseHandle(process);
+        process.Reset();
         DestroyWindow(w.window);
         return;
     }
-    w.game_process = process;
-    EnableWindow(w.play, FALSE);
-    UpdateSaveButtons();
-    std::wstring status = L"Running (pid " + std::to_wstring(GetProcessId(process)) + L")";
+    const DWORD pid = GetProcessId(process.Get());
+    std::wstring status = L"Running (pid " + std::to_wstring(pid) + L")";
     if (!saved)
         status += L". The settings were not saved: could not write " + m.user_settings +
                   L" (is its folder missing or read-only?)";
+    std::wstring watch_error;
+    if (!StartExitWatcher(process.Get(), watch_error)) {
+        // Nothing would ever report the game's exit and enable Play again, so the window lets
+        // go of the game now and says so.
+        SetStatus(status + L". The launcher cannot watch for the game's exit: " + watch_error);
+        return;
+    }
+    w.game_process = std::move(process);
+    EnableWindow(w.play, FALSE);
+    UpdateSaveButtons();
     SetStatus(status);
-    HANDLE watcher = CreateThread(nullptr, 0, GameExitWatcher, process, 0, nullptr);
-    if (watcher)
-        CloseHandle(watcher);
+}
+
+void SetExitWatcherStarter(ThreadStarter starter) {
+    g_start_watcher = starter ? starter : StartThread;
 }
 
 DWORD WINAPI GameExitWatcher(LPVOID process) {
-    HANDLE handle = static_cast<HANDLE>(process);
-    WaitForSingleObject(handle, INFINITE);
+    const OwnedHandle handle(static_cast<HANDLE>(process));
+    WaitForSingleObject(handle.Get(), INFINITE);
     DWORD code = 0;
-    if (!GetExitCodeProcess(handle, &code))
+    if (!GetExitCodeProcess(handle.Get(), &code))
         code = 0;
     // The window may be gone (closed while the game ran); the post then simply fails.
     PostMessageW(MainWindowForThreads(), WM_APP_GAME_EXITED, code, 0);
@@ -107,8 +146,7 @@ void OnGameExited(DWORD exit_code) {
     // A stale message (the game of an earlier window) finds no handle to close.
     if (!w.game_process)
         return;
-    CloseHandle(w.game_process);
-    w.game_process = nullptr;
+    w.game_process.Reset();
     EnableWindow(w.play, TRUE);
     if (w.current_page == w.saves_page)
         RefreshSavesList();

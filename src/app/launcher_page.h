@@ -13,7 +13,12 @@ void RefreshLaunchPreview();
 // The Play command.
 void StartGameFromWindow();
 // Thread procedure: waits for the game, then posts WM_APP_GAME_EXITED with its exit code.
+// `process` is the thread's own handle of the game; it closes it.
 DWORD WINAPI GameExitWatcher(LPVOID process);
+// How Play starts the watcher thread (CreateThread); a test puts in one that fails. Null puts
+// CreateThread back.
+using ThreadStarter = HANDLE (*)(LPTHREAD_START_ROUTINE routine, void* argument);
+void SetExitWatcherStarter(ThreadStarter starter);
 // WM_APP_GAME_EXITED.
 void OnGameExited(DWORD exit_code);
 // "Game exited with code %ld (0x%08lX)".

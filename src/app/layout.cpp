@@ -2,6 +2,7 @@
 
 #include "app/unfinished.h"
 #include "app/window_state.h"
+#include "base/gdi_win.h"
 #include "base/window_text_win.h"
 
 #include <commctrl.h>
@@ -33,10 +34,9 @@ void Move(HWND control, int x, int y, int width, int height) {
 
 // Height of the text wrapped into `width` pixels in the given font.
 int TextHeight(HDC dc, HFONT font, const std::wstring& text, int width) {
-    HGDIOBJ old = SelectObject(dc, font);
+    const SelectGuard selected(dc, font);
     RECT r{0, 0, width, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
     return r.bottom - r.top;
 }
 
@@ -46,106 +46,140 @@ bool IsComboBox(HWND control) {
     return _wcsicmp(name, L"ComboBox") == 0;
 }
 
-}  // namespace
+// Where the columns and the first row of every page are, in client pixels.
+struct LayoutFrame {
+    int width_units = 0;  // client width in 96-DPI units
+    int content_left = 0;
+    int content_right = 0;
+    int top = 0;  // first row of a page
+    int row_height = 0;
+};
 
-int ClientWidthUnits() {
-    return Window().pad ? 900 : 720;
+LayoutFrame MeasureFrame() {
+    LayoutFrame f;
+    f.width_units = ClientWidthUnits();
+    f.content_left = Scale(kMargin + kNavigationWidth + kColumnGap);
+    f.content_right = Scale(f.width_units - kMargin);
+    f.top = Scale(kPageTop);
+    f.row_height = Scale(kRowHeight);
+    return f;
 }
 
-void LayoutWindow() {
-    WindowState& w = Window();
-    const int width = ClientWidthUnits();
-    const int content_left = Scale(kMargin + kNavigationWidth + kColumnGap);
-    const int content_right = Scale(width - kMargin);
-    const int top = Scale(kPageTop);
-    const int row_height = Scale(kRowHeight);
+void PlaceHeader(const LayoutFrame& f) {
+    const WindowState& w = Window();
+    Move(w.title, Scale(kMargin), Scale(16), Scale(f.width_units - 32), Scale(30));
+    Move(w.subtitle, Scale(kMargin), Scale(16 + 32), Scale(f.width_units - 32), Scale(18));
+}
 
-    Move(w.title, Scale(kMargin), Scale(16), Scale(width - 32), Scale(30));
-    Move(w.subtitle, Scale(kMargin), Scale(16 + 32), Scale(width - 32), Scale(18));
+// Height of a row's control: fixed, per control, or grown to its text.
+int RowControlHeight(HDC dc, const PageRow& row, int control_width, int button_count) {
+    const WindowState& w = Window();
+    int h = Scale(kRowHeight);
+    if (row.fixed_height != 0)
+        h = Scale(row.fixed_height);
+    else if (row.control && row.control == w.preview)
+        h = Scale(96);
+    else if (row.control && row.control == w.extra_env)
+        h = Scale(48);
+    if (row.control && row.control == w.setup_log && w.progress_shown)
+        h -= Scale(kRowHeight + kRowGap);
+    if (row.grow_to_text && row.control)
+        h = std::max(Scale(kRowHeight - 4), TextHeight(dc, w.normal_font.Get(), TextOf(row.control), control_width));
+    if (button_count > 0)
+        h = std::max(h, Scale(kRowHeight + 2));
+    return h;
+}
 
-    HDC dc = GetDC(w.window);
-    std::vector<int> offsets(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
-    for (const PageRow& row : w.rows) {
-        int& o = offsets[static_cast<std::size_t>(row.page)];
-        const int x = row.label ? content_left + Scale(kLabelWidth + kLabelGap) : content_left;
-        const int n = static_cast<int>(row.buttons.size());
-        const int control_width = content_right - x - Scale(n * kButtonStep);
+// The saves list's columns share the control's width: the name takes what the date and size
+// leave.
+void FitSavesColumns(int control_width) {
+    const WindowState& w = Window();
+    const int name_width = std::max(Scale(80), control_width - Scale(140) - Scale(4) - Scale(80) -
+                                                   GetSystemMetricsForDpi(SM_CXVSCROLL, w.dpi));
+    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 0, name_width);
+    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 1, Scale(140));
+    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, Scale(80));
+}
 
-        for (int k = 0; k < n; ++k)
-            Move(row.buttons[static_cast<std::size_t>(k)],
-                 content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), top + o,
-                 Scale(kButtonWidth), Scale(kRowHeight + 2));
+// Places one row at `offset` below the page's top; returns the height it takes, gap included.
+int PlaceRow(const LayoutFrame& f, HDC dc, const PageRow& row, int offset) {
+    const WindowState& w = Window();
+    const int y = f.top + offset;
+    const int x = row.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
+    const int n = static_cast<int>(row.buttons.size());
+    const int control_width = f.content_right - x - Scale(n * kButtonStep);
 
-        int note_height = 0;
-        if (row.note) {
-            const std::wstring note = TextOf(row.note);
-            if (!note.empty())
-                note_height = TextHeight(dc, w.small_font, note, control_width) + Scale(2);
-        }
+    for (int k = 0; k < n; ++k)
+        Move(row.buttons[static_cast<std::size_t>(k)],
+             f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y, Scale(kButtonWidth),
+             Scale(kRowHeight + 2));
 
-        if (row.control && row.control == w.progress && !w.progress_shown) {
-            Move(row.control, x, top + o, control_width, 0);
-            continue;
-        }
-
-        int h = row_height;
-        if (row.fixed_height != 0)
-            h = Scale(row.fixed_height);
-        else if (row.control && row.control == w.preview)
-            h = Scale(96);
-        else if (row.control && row.control == w.extra_env)
-            h = Scale(48);
-        if (row.control && row.control == w.setup_log && w.progress_shown)
-            h -= Scale(kRowHeight + kRowGap);
-        if (row.grow_to_text && row.control)
-            h = std::max(Scale(kRowHeight - 4),
-                         TextHeight(dc, w.normal_font, TextOf(row.control), control_width));
-        if (n > 0)
-            h = std::max(h, Scale(kRowHeight + 2));
-
-        Move(row.label, content_left, top + o + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth),
-             row_height);
-        if (row.control)
-            Move(row.control, x, top + o, control_width, IsComboBox(row.control) ? Scale(300) : h);
-
-        if (row.control && row.control == w.saves_list) {
-            const int name_width = std::max(Scale(80), control_width - Scale(140) - Scale(4) - Scale(80) -
-                                                           GetSystemMetricsForDpi(SM_CXVSCROLL, w.dpi));
-            SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 0, name_width);
-            SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 1, Scale(140));
-            SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, Scale(80));
-        }
-
-        const int r = std::max(h, row_height);
-        Move(row.note, x, top + o + r + Scale(2), control_width, note_height);
-        o += r + Scale(kRowGap) + note_height;
+    int note_height = 0;
+    if (row.note) {
+        const std::wstring note = TextOf(row.note);
+        if (!note.empty())
+            note_height = TextHeight(dc, w.small_font.Get(), note, control_width) + Scale(2);
     }
-    ReleaseDC(w.window, dc);
 
+    // The progress bar takes no room until a run shows it.
+    if (row.control && row.control == w.progress && !w.progress_shown) {
+        Move(row.control, x, y, control_width, 0);
+        return 0;
+    }
+
+    const int h = RowControlHeight(dc, row, control_width, n);
+    Move(row.label, f.content_left, y + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth), f.row_height);
+    if (row.control)
+        Move(row.control, x, y, control_width, IsComboBox(row.control) ? Scale(300) : h);
+    if (row.control && row.control == w.saves_list)
+        FitSavesColumns(control_width);
+
+    const int r = std::max(h, f.row_height);
+    Move(row.note, x, y + r + Scale(2), control_width, note_height);
+    return r + Scale(kRowGap) + note_height;
+}
+
+// Places the rows of every page, each page from the top; returns each page's height.
+std::vector<int> PlaceRows(const LayoutFrame& f) {
+    const WindowState& w = Window();
+    const WindowDC dc(w.window);
+    std::vector<int> page_heights(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
+    for (const PageRow& row : w.rows) {
+        int& height = page_heights[static_cast<std::size_t>(row.page)];
+        height += PlaceRow(f, dc.Get(), row, height);
+    }
+    return page_heights;
+}
+
+// The navigation list, the two panels the background painter shades, and the logo's box under
+// the list. `content_height` is the height every page gets.
+void PlaceNavigationAndPanels(const LayoutFrame& f, int content_height) {
+    WindowState& w = Window();
+    const int c = content_height;
     const int item = Scale(kNavigationItem);
-    int c = item * w.page_count;
-    for (int o : offsets)
-        c = std::max(c, o);
-
     const int navigation_right = Scale(kMargin + kNavigationWidth);
     const int navigation_height = w.background_bitmap ? item * w.page_count : c;
-    Move(w.navigation, Scale(kMargin), top, Scale(kNavigationWidth), navigation_height);
+    Move(w.navigation, Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height);
 
-    w.navigation_panel = {Scale(kMargin - 6), top - Scale(8), navigation_right + Scale(4),
-                          top + c - Scale(2)};
-    w.content_panel = {content_left - Scale(12), top - Scale(8), Scale(width - 6), top + c - Scale(2)};
-    const int logo_bottom = top + c - Scale(12);
-    const int logo_top = std::max(top + navigation_height + Scale(12), logo_bottom - Scale(150));
+    w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4), f.top + c - Scale(2)};
+    w.content_panel = {f.content_left - Scale(12), f.top - Scale(8), Scale(f.width_units - 6), f.top + c - Scale(2)};
+    const int logo_bottom = f.top + c - Scale(12);
+    const int logo_top = std::max(f.top + navigation_height + Scale(12), logo_bottom - Scale(150));
     if (logo_bottom - logo_top >= Scale(40))
         w.logo_box = {Scale(kMargin), logo_top, navigation_right, logo_bottom};
     else
         w.logo_box = {};
+}
 
-    Move(w.status, Scale(kMargin), top + c + Scale(8), Scale(width - 32), Scale(20));
-    const int bar = top + c + Scale(8 + 28);
+// The status line and the buttons under the pages; returns the client height they need.
+int PlaceBottomBar(const LayoutFrame& f, int content_height) {
+    const WindowState& w = Window();
+    const int c = content_height;
+    Move(w.status, Scale(kMargin), f.top + c + Scale(8), Scale(f.width_units - 32), Scale(20));
+    const int bar = f.top + c + Scale(8 + 28);
     const int bar_width = Scale(kBarButtonWidth);
     const int bar_height = Scale(kBarButtonHeight);
-    const int play_x = content_right - Scale(kBarButtonWidth);
+    const int play_x = f.content_right - Scale(kBarButtonWidth);
     const int save_x = play_x - Scale(8) - bar_width;
     const int log_x = save_x - Scale(8) - bar_width;
     const int folder_x = log_x - Scale(8) - bar_width;
@@ -155,30 +189,53 @@ void LayoutWindow() {
     Move(w.open_folder, folder_x, bar, bar_width, bar_height);
     Move(w.reset, Scale(kMargin), bar, Scale(kBarButtonWidth + 40), bar_height);
     Move(w.quit, -100, -100, 1, 1);
+    return bar + bar_height + Scale(16);
+}
 
-    const int client_width = Scale(width);
-    const int client_height = bar + bar_height + Scale(16);
+// Sizes the window so that its client area is exactly client_width x client_height.
+void FitFrame(int client_width, int client_height) {
+    const WindowState& w = Window();
     RECT client{};
     GetClientRect(w.window, &client);
-    if (client.right - client.left != client_width || client.bottom - client.top != client_height) {
-        RECT frame{0, 0, client_width, client_height};
-        AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_STYLE)), FALSE,
-                                 static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_EXSTYLE)),
-                                 static_cast<UINT>(w.dpi));
-        SetWindowPos(w.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    if (client.right - client.left == client_width && client.bottom - client.top == client_height)
+        return;
+    RECT frame{0, 0, client_width, client_height};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_EXSTYLE)),
+                             static_cast<UINT>(w.dpi));
+    SetWindowPos(w.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame may not be drawn at the window's DPI (Wine keeps the start-up frame after a
+    // DPI change), so make up whatever difference is left in the client area.
+    GetClientRect(w.window, &client);
+    const int dx = client_width - (client.right - client.left);
+    const int dy = client_height - (client.bottom - client.top);
+    if (dx != 0 || dy != 0) {
+        RECT outer{};
+        GetWindowRect(w.window, &outer);
+        SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        // The frame may not be drawn at the window's DPI (Wine keeps the start-up frame after a
-        // DPI change), so make up whatever difference is left in the client area.
-        GetClientRect(w.window, &client);
-        const int dx = client_width - (client.right - client.left);
-        const int dy = client_height - (client.bottom - client.top);
-        if (dx != 0 || dy != 0) {
-            RECT outer{};
-            GetWindowRect(w.window, &outer);
-            SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left + dx,
-                         outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
     }
+}
+
+}  // namespace
+
+int ClientWidthUnits() {
+    return Window().pad ? 900 : 720;
+}
+
+void LayoutWindow() {
+    const WindowState& w = Window();
+    const LayoutFrame frame = MeasureFrame();
+    PlaceHeader(frame);
+    const std::vector<int> page_heights = PlaceRows(frame);
+    // Every page gets the height of the tallest, and at least the navigation list's.
+    int content_height = Scale(kNavigationItem) * w.page_count;
+    for (int height : page_heights)
+        content_height = std::max(content_height, height);
+    PlaceNavigationAndPanels(frame, content_height);
+    const int client_height = PlaceBottomBar(frame, content_height);
+    FitFrame(Scale(frame.width_units), client_height);
 
     ComposeBackground();
     RedrawWindow(w.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);

@@ -19,7 +19,9 @@ using std::min;
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/window_state.h"
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
@@ -187,12 +189,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     ResolveAllFilters(app.manifest);
 
     if (command_line.play && !IsSetupNeeded(app.manifest)) {
-        HANDLE game = StartGame(app.manifest, app.passthrough, error);
+        const OwnedHandle game(StartGame(app.manifest, app.passthrough, error));
         if (!game) {
             ShowStartupError(error, app.manifest.title);
             return 1;
         }
-        CloseHandle(game);
         return 0;
     }
 

@@ -1,5 +1,13 @@
 #include "app/main_window.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "app/app_messages.h"
 #include "app/commands.h"
 #include "app/launcher_page.h"
@@ -8,21 +16,21 @@
 #include "app/paint.h"
 #include "app/setting_controls.h"
 #include "app/setup_page.h"
-#include "app/startup.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "manifest/manifest.h"
 #include "manifest/user_settings.h"
 
-#include <commctrl.h>
-
-#include <atomic>
-#include <memory>
-
 namespace {
 
-std::unique_ptr<WindowState> g_state;
-std::atomic<HWND> g_window_for_threads{nullptr};
+// One message as the window procedure got it.
+struct Message {
+    HWND window;
+    UINT id;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT Default() const { return DefWindowProcW(window, id, wparam, lparam); }
+};
 
 int FirstPage() {
     const WindowState& w = Window();
@@ -42,11 +50,13 @@ void OnBackgroundChanged(Manifest&) {
     LayoutWindow();
 }
 
+// Takes ownership of a heap string posted by another thread.
+std::unique_ptr<std::wstring> TakeText(LPARAM lparam) {
+    return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lparam));
+}
+
 LRESULT OnCreate(HWND window) {
-    g_state = std::make_unique<WindowState>();
-    WindowState& w = *g_state;
-    w.window = window;
-    g_window_for_threads = window;
+    WindowState& w = CreateWindowState(window);
     w.dpi = static_cast<int>(GetDpiForWindow(window));
     if (w.dpi <= 0)
         w.dpi = 96;
@@ -68,192 +78,188 @@ LRESULT OnCreate(HWND window) {
     return 0;
 }
 
-void OnClose() {
+LRESULT OnClose() {
     WindowState& w = Window();
     if (w.setup.worker) {
         if (MessageBoxW(w.window, L"Setup is still running. Stop it and quit?", GameTitle().c_str(),
                         MB_ICONQUESTION | MB_YESNO) != IDYES)
-            return;
-        w.setup.cancel.exchange(1);
-        if (w.setup.job)
-            TerminateJobObject(w.setup.job, 1);
+            return 0;
+        CancelSetupRun(w.setup);
     }
     DestroyWindow(w.window);
+    return 0;
 }
 
-void OnDestroy() {
+LRESULT OnDestroy() {
     WindowState& w = Window();
     SetBackgroundChangedHandler({});
-    if (w.background_brush)
-        DeleteObject(w.background_brush);
-    if (w.background_bitmap)
-        DeleteObject(w.background_bitmap);
-    w.background_brush = nullptr;
-    w.background_bitmap = nullptr;
+    w.background_brush.Reset();
+    w.background_bitmap.Reset();
     PostQuitMessage(0);
+    return 0;
 }
 
-// After the last message: the fonts go with the window state. A game still running keeps
-// its handle open until the process ends; its watcher's post then finds no window.
-void OnFinalDestroy() {
-    g_window_for_threads = nullptr;
-    WindowState& w = *g_state;
-    for (HFONT font : {w.normal_font, w.small_font, w.title_font})
-        if (font)
-            DeleteObject(font);
-    g_state.reset();
+// After the last message the state goes, and with it every font and handle it owns. A game
+// still running is watched through the watcher's own handle; its post then finds no window.
+LRESULT OnFinalDestroy(const Message& m) {
+    DestroyWindowState();
+    return m.Default();
 }
 
-void OnDpiChanged(WPARAM wparam, LPARAM lparam) {
+LRESULT OnEraseBackground(const Message& m) {
+    return PaintBackground(reinterpret_cast<HDC>(m.wparam)) ? 1 : m.Default();
+}
+
+LRESULT OnDpiChanged(const Message& m) {
     WindowState& w = Window();
-    w.dpi = HIWORD(wparam);
-    const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+    w.dpi = HIWORD(m.wparam);
+    const auto* suggested = reinterpret_cast<const RECT*>(m.lparam);
     SetWindowPos(w.window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER);
     CreateFonts();
     ApplyFonts();
     LayoutWindow();
+    return 0;
 }
 
-// Takes ownership of a heap string posted by another thread.
-std::unique_ptr<std::wstring> TakeText(LPARAM lparam) {
-    return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lparam));
+// Owner-drawn navigation items are a fixed 28 units high.
+LRESULT OnMeasureItem(const Message& m) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(m.lparam)->itemHeight = static_cast<UINT>(Scale(28));
+    return TRUE;
+}
+
+LRESULT OnDrawItem(const Message& m) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.lparam);
+    if (item->CtlID != kIdNavigation || item->itemID == static_cast<UINT>(-1))
+        return m.Default();
+    DrawNavigationItem(*item);
+    return TRUE;
+}
+
+LRESULT OnCtlColorStatic(const Message& m) {
+    return reinterpret_cast<LRESULT>(
+        StaticColors(reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam)));
+}
+
+LRESULT OnCtlColorListBox(const Message& m) {
+    HBRUSH brush = NavigationListColors(reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam));
+    return brush ? reinterpret_cast<LRESULT>(brush) : m.Default();
+}
+
+LRESULT OnContextMenuMessage(const Message& m) {
+    return OnContextMenu(reinterpret_cast<HWND>(m.wparam), m.lparam) ? 0 : m.Default();
+}
+
+LRESULT OnNotifyMessage(const Message& m) {
+    LRESULT result = 0;
+    return OnNotify(m.lparam, result) ? result : m.Default();
+}
+
+LRESULT OnCommandMessage(const Message& m) {
+    return OnCommand(m.wparam, m.lparam) ? 0 : m.Default();
+}
+
+LRESULT OnGameExitedMessage(const Message& m) {
+    OnGameExited(static_cast<DWORD>(m.wparam));
+    return 0;
+}
+
+LRESULT OnSetupLogMessage(const Message& m) {
+    if (const auto text = TakeText(m.lparam))
+        AppendSetupLog(*text);
+    return 0;
+}
+
+LRESULT OnStatusMessage(const Message& m) {
+    if (const auto text = TakeText(m.lparam))
+        SetStatus(*text);
+    return 0;
+}
+
+// wParam: the step's row, lParam: its StepState.
+LRESULT OnStepState(const Message& m) {
+    WindowState& w = Window();
+    if (m.wparam < w.step_states.size())
+        w.step_states[m.wparam] = static_cast<std::int32_t>(m.lparam);
+    RefreshStepList();
+    return 0;
+}
+
+// Sent by the worker, which waits for the answer: IDYES or IDNO.
+LRESULT OnAsk(const Message& m) {
+    return MessageBoxW(m.window, reinterpret_cast<const wchar_t*>(m.lparam), GameTitle().c_str(),
+                       MB_ICONWARNING | MB_YESNO);
+}
+
+LRESULT OnSetupDoneMessage(const Message& m) {
+    const auto text = TakeText(m.lparam);
+    OnSetupDone(m.wparam != 0, text ? *text : std::wstring());
+    return 0;
+}
+
+LRESULT OnProgress(const Message& m) {
+    SendMessageW(Window().progress, PBM_SETPOS, m.wparam, 0);
+    return 0;
+}
+
+// A message for a window whose state is gone (or not made yet): heap strings posted to it
+// are still freed.
+LRESULT OnStaleMessage(const Message& m) {
+    if (m.id == WM_APP_SETUP_LOG || m.id == WM_APP_STATUS || m.id == WM_APP_SETUP_DONE)
+        TakeText(m.lparam);
+    return m.Default();
 }
 
 }  // namespace
 
-WindowState& Window() {
-    return *g_state;
-}
-
-bool HasWindowState() {
-    return g_state != nullptr;
-}
-
-HWND MainWindowForThreads() {
-    return g_window_for_threads.load();
-}
-
-Manifest& TheManifest() {
-    return App().manifest;
-}
-
-const std::wstring& Passthrough() {
-    return App().passthrough;
-}
-
-const std::wstring& GameTitle() {
-    return App().manifest.title;
-}
-
-int Scale(int units) {
-    return MulDiv(units, Window().dpi, 96);
-}
-
-void SetStatus(const std::wstring& text) {
-    if (HasWindowState() && Window().status)
-        SetWindowTextW(Window().status, text.c_str());
-}
-
-HWND SavesListControl() {
-    return HasWindowState() ? Window().saves_list : nullptr;
-}
-
-HWND PlayButton() {
-    return HasWindowState() ? Window().play : nullptr;
-}
-
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const Message m{window, message, wparam, lparam};
     if (message == WM_CREATE)
         return OnCreate(window);
-    if (!g_state || g_state->window != window) {
-        // Heap strings posted to a window whose state is gone are still freed.
-        if (message == WM_APP_SETUP_LOG || message == WM_APP_STATUS || message == WM_APP_SETUP_DONE)
-            TakeText(lparam);
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    WindowState& w = *g_state;
+    if (!HasWindowState() || Window().window != window)
+        return OnStaleMessage(m);
 
     switch (message) {
         case WM_CLOSE:
-            OnClose();
-            return 0;
+            return OnClose();
         case WM_DESTROY:
-            OnDestroy();
-            return 0;
+            return OnDestroy();
         case WM_NCDESTROY:
-            OnFinalDestroy();
-            break;
+            return OnFinalDestroy(m);
         case WM_ERASEBKGND:
         case WM_PRINTCLIENT:
-            if (PaintBackground(reinterpret_cast<HDC>(wparam)))
-                return 1;
-            break;
+            return OnEraseBackground(m);
         case WM_DPICHANGED:
-            OnDpiChanged(wparam, lparam);
-            return 0;
+            return OnDpiChanged(m);
         case WM_MEASUREITEM:
-            reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = static_cast<UINT>(Scale(28));
-            return TRUE;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            if (item->CtlID == kIdNavigation && item->itemID != static_cast<UINT>(-1)) {
-                DrawNavigationItem(*item);
-                return TRUE;
-            }
-            break;
-        }
+            return OnMeasureItem(m);
+        case WM_DRAWITEM:
+            return OnDrawItem(m);
         case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<LRESULT>(
-                StaticColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)));
+            return OnCtlColorStatic(m);
         case WM_CTLCOLORLISTBOX:
-            if (HBRUSH brush =
-                    NavigationListColors(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)))
-                return reinterpret_cast<LRESULT>(brush);
-            break;
+            return OnCtlColorListBox(m);
         case WM_CONTEXTMENU:
-            if (OnContextMenu(reinterpret_cast<HWND>(wparam), lparam))
-                return 0;
-            break;
-        case WM_NOTIFY: {
-            LRESULT result = 0;
-            if (OnNotify(lparam, result))
-                return result;
-            break;
-        }
+            return OnContextMenuMessage(m);
+        case WM_NOTIFY:
+            return OnNotifyMessage(m);
         case WM_COMMAND:
-            if (OnCommand(wparam, lparam))
-                return 0;
-            break;
+            return OnCommandMessage(m);
         case WM_APP_GAME_EXITED:
-            OnGameExited(static_cast<DWORD>(wparam));
-            return 0;
+            return OnGameExitedMessage(m);
         case WM_APP_SETUP_LOG:
-            if (const auto text = TakeText(lparam))
-                AppendSetupLog(*text);
-            return 0;
+            return OnSetupLogMessage(m);
         case WM_APP_STATUS:
-            if (const auto text = TakeText(lparam))
-                SetStatus(*text);
-            return 0;
+            return OnStatusMessage(m);
         case WM_APP_STEP_STATE:
-            if (wparam < w.step_states.size())
-                w.step_states[wparam] = static_cast<std::int32_t>(lparam);
-            RefreshStepList();
-            return 0;
+            return OnStepState(m);
         case WM_APP_ASK:
-            return MessageBoxW(window, reinterpret_cast<const wchar_t*>(lparam), GameTitle().c_str(),
-                               MB_ICONWARNING | MB_YESNO);
-        case WM_APP_SETUP_DONE: {
-            const auto text = TakeText(lparam);
-            OnSetupDone(wparam != 0, text ? *text : std::wstring());
-            return 0;
-        }
+            return OnAsk(m);
+        case WM_APP_SETUP_DONE:
+            return OnSetupDoneMessage(m);
         case WM_APP_PROGRESS:
-            SendMessageW(w.progress, PBM_SETPOS, wparam, 0);
-            return 0;
+            return OnProgress(m);
         default:
-            break;
+            return m.Default();
     }
-    return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -1,7 +1,6 @@
 #include "app/pages.h"
 
 #include "app/app_messages.h"
-#include "app/startup.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "input/keys.h"
@@ -315,11 +314,11 @@ void SetFont(HWND control, HFONT font) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-HFONT MakeFont(const LOGFONTW& base, int points, LONG weight) {
+OwnedFont MakeFont(const LOGFONTW& base, int points, LONG weight) {
     LOGFONTW font = base;
     font.lfHeight = -MulDiv(points, Window().dpi, 72);
     font.lfWeight = weight;
-    return CreateFontIndirectW(&font);
+    return OwnedFont(CreateFontIndirectW(&font));
 }
 
 }  // namespace
@@ -342,11 +341,6 @@ std::wstring SettingNoteText(const std::wstring& help, bool is_int, int min, int
 
 void CreateFonts() {
     WindowState& w = Window();
-    for (HFONT* font : {&w.normal_font, &w.small_font, &w.title_font}) {
-        if (*font)
-            DeleteObject(*font);
-        *font = nullptr;
-    }
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = 504;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
@@ -358,12 +352,12 @@ void CreateFonts() {
 
 void ApplyFonts() {
     WindowState& w = Window();
-    EnumChildWindows(w.window, SetNormalFont, reinterpret_cast<LPARAM>(w.normal_font));
-    SetFont(w.title, w.title_font);
+    EnumChildWindows(w.window, SetNormalFont, reinterpret_cast<LPARAM>(w.normal_font.Get()));
+    SetFont(w.title, w.title_font.Get());
     for (const PageRow& row : w.rows)
-        SetFont(row.note, w.small_font);
-    SetFont(w.subtitle, w.small_font);
-    SetFont(w.preview, w.small_font);
+        SetFont(row.note, w.small_font.Get());
+    SetFont(w.subtitle, w.small_font.Get());
+    SetFont(w.preview, w.small_font.Get());
     SendMessageW(w.navigation, LB_SETITEMHEIGHT, 0, Scale(28));
 }
 

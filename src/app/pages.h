@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Deletes the three fonts when they exist and creates them for the current DPI.
+// The three fonts for the current DPI; fonts made before are deleted.
 void CreateFonts();
 // Normal font to every descendant, then the title, small and preview fonts; item height.
 void ApplyFonts();

@@ -1,11 +1,15 @@
 #include "app/paint.h"
 
-#include "app/window_state.h"
+#include <windows.h>
 
 #include <uxtheme.h>
 #include <vsstyle.h>
 
 #include <string>
+
+#include "app/window_state.h"
+#include "base/gdi_win.h"
+#include "base/window_text_win.h"
 
 namespace {
 
@@ -36,6 +40,11 @@ HTHEME OpenButtonTheme(HWND control, int dpi) {
     return OpenThemeData(control, L"BUTTON");
 }
 
+void FillWithColour(HDC dc, const RECT& rect, COLORREF colour) {
+    const OwnedBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &rect, brush.Get());
+}
+
 int CheckboxThemeState(bool checked, bool enabled, bool pressed, bool hot) {
     if (!enabled)
         return checked ? CBS_CHECKEDDISABLED : CBS_UNCHECKEDDISABLED;
@@ -57,25 +66,19 @@ void BlendRect(HDC dc, const RECT& rect, COLORREF colour, BYTE alpha) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP pixel = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!pixel || !bits) {
-        if (pixel)
-            DeleteObject(pixel);
+    const OwnedBitmap pixel(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!pixel || !bits)
         return;
-    }
     auto* bytes = static_cast<BYTE*>(bits);
     bytes[0] = GetBValue(colour);
     bytes[1] = GetGValue(colour);
     bytes[2] = GetRValue(colour);
     bytes[3] = 255;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, pixel);
+    const MemoryDC memory(dc);
+    const SelectGuard selected(memory.Get(), pixel.Get());
     BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
-    AlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, 0, 0, 1, 1,
-               blend);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(pixel);
+    AlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory.Get(), 0, 0, 1,
+               1, blend);
 }
 
 void AlignBrushOrigin(HDC dc, HWND child) {
@@ -93,7 +96,7 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
 
     if (w.background_brush) {
         AlignBrushOrigin(dc, item.hwndItem);
-        FillRect(dc, &item.rcItem, w.background_brush);
+        FillRect(dc, &item.rcItem, w.background_brush.Get());
         if (selected) {
             BlendRect(dc, item.rcItem, RGB(255, 255, 255), 46);
             BlendRect(dc, accent, RGB(76, 166, 255), 255);
@@ -101,12 +104,8 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
         SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(216, 216, 216));
     } else {
         if (selected) {
-            HBRUSH fill = CreateSolidBrush(RGB(229, 241, 251));
-            FillRect(dc, &item.rcItem, fill);
-            DeleteObject(fill);
-            HBRUSH bar = CreateSolidBrush(RGB(0, 103, 192));
-            FillRect(dc, &accent, bar);
-            DeleteObject(bar);
+            FillWithColour(dc, item.rcItem, RGB(229, 241, 251));
+            FillWithColour(dc, accent, RGB(0, 103, 192));
         } else {
             FillRect(dc, &item.rcItem, w.window_brush);
         }
@@ -132,7 +131,7 @@ HBRUSH StaticColors(HDC dc, HWND control) {
         if (_wcsicmp(name.c_str(), L"Static") == 0 || _wcsicmp(name.c_str(), L"Button") == 0) {
             SetTextColor(dc, dim ? RGB(212, 212, 212) : RGB(255, 255, 255));
             AlignBrushOrigin(dc, control);
-            return w.background_brush;
+            return w.background_brush.Get();
         }
     }
     SetTextColor(dc, GetSysColor(dim ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
@@ -152,7 +151,7 @@ HBRUSH NavigationListColors(HDC dc, HWND list) {
     if (list != w.navigation || !w.background_brush)
         return nullptr;
     AlignBrushOrigin(dc, list);
-    return w.background_brush;
+    return w.background_brush.Get();
 }
 
 bool IsAutoCheckbox(HWND control) {
@@ -170,7 +169,7 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
     RECT client{};
     GetClientRect(box, &client);
     AlignBrushOrigin(dc, box);
-    FillRect(dc, &client, w.background_brush);
+    FillRect(dc, &client, w.background_brush.Get());
 
     const LRESULT state = SendMessageW(box, BM_GETSTATE, 0, 0);
     const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -179,27 +178,24 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
     const bool hot = (draw.uItemState & CDIS_HOT) != 0 || (state & BST_HOT) != 0;
 
     SIZE size{Scale(13), Scale(13)};
-    HTHEME theme = OpenButtonTheme(box, w.dpi);
+    const OwnedTheme theme(OpenButtonTheme(box, w.dpi));
     const int theme_state = CheckboxThemeState(checked, enabled, pressed, hot);
     if (theme)
-        GetThemePartSize(theme, dc, BP_CHECKBOX, theme_state, nullptr, TS_DRAW, &size);
+        GetThemePartSize(theme.Get(), dc, BP_CHECKBOX, theme_state, nullptr, TS_DRAW, &size);
     RECT mark{client.left, client.top + (client.bottom - client.top - size.cy) / 2, 0, 0};
     mark.right = mark.left + size.cx;
     mark.bottom = mark.top + size.cy;
     if (theme) {
-        DrawThemeBackground(theme, dc, BP_CHECKBOX, theme_state, &mark, nullptr);
-        CloseThemeData(theme);
+        DrawThemeBackground(theme.Get(), dc, BP_CHECKBOX, theme_state, &mark, nullptr);
     } else {
         UINT flags = DFCS_BUTTONCHECK | (enabled ? 0 : DFCS_INACTIVE) | (checked ? DFCS_CHECKED : 0);
         DrawFrameControl(dc, &mark, DFC_BUTTON, flags);
     }
 
-    const int length = GetWindowTextLengthW(box);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), length + 1)));
+    const std::wstring text = TextOf(box);
     RECT text_rect = client;
     text_rect.left = mark.right + Scale(4);
-    HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    const SelectGuard font(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? RGB(255, 255, 255) : RGB(144, 144, 144));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
@@ -217,7 +213,6 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
             focus.right = text_rect.right;
         DrawFocusRect(dc, &focus);
     }
-    SelectObject(dc, old_font);
     return CDRF_SKIPDEFAULT;
 }
 
@@ -226,11 +221,9 @@ bool PaintBackground(HDC dc) {
     if (!w.background_bitmap)
         return false;
     BITMAP info{};
-    GetObjectW(w.background_bitmap, sizeof(info), &info);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, w.background_bitmap);
-    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    GetObjectW(w.background_bitmap.Get(), sizeof(info), &info);
+    const MemoryDC memory(dc);
+    const SelectGuard selected(memory.Get(), w.background_bitmap.Get());
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
     return true;
 }

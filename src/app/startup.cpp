@@ -1,9 +1,5 @@
 #include "app/startup.h"
 
-#include <commctrl.h>
-#include <shellapi.h>
-
-#include "app/main_window.h"
 #include "base/files.h"
 #include "manifest/paths.h"
 
@@ -103,106 +99,9 @@ std::wstring WindowTitle(const std::wstring& title) {
     return title + L" \u2013 Corvane";
 }
 
-void ShowStartupError(const std::wstring& text, const std::wstring& caption) {
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-}
-
-AppState& App() {
-    static AppState state;
-    return state;
-}
-
-WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe) {
-    WindowIcons icons;
-    if (!game_exe.empty()) {
-        const UINT extracted = ExtractIconExW(game_exe.c_str(), 0, &icons.large, &icons.small, 1);
-        // Wine leaves stray values in both outputs when it extracts nothing (0, or UINT_MAX for
-        // a missing file); only a positive count means they are icons.
-        if (extracted == 0 || extracted == UINT_MAX) {
-            icons = WindowIcons();
-        }
-    }
-    if (!icons.large) {
-        if (icons.small) {
-            DestroyIcon(icons.small);
-            icons.small = nullptr;
-        }
-        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_LARGE, &icons.large);
-        LoadIconMetric(instance, MAKEINTRESOURCEW(1), LIM_SMALL, &icons.small);
-        if (!icons.large) {
-            icons.large = LoadIconW(nullptr, IDI_APPLICATION);
-        }
-    }
-    if (!icons.small) {
-        icons.small = icons.large;
-    }
-    return icons;
-}
-
 POINT CentredPosition(const RECT& window, const RECT& work_area) {
     const LONG width = window.right - window.left;
     const LONG height = window.bottom - window.top;
     return POINT{work_area.left + (work_area.right - work_area.left - width) / 2,
                  work_area.top + (work_area.bottom - work_area.top - height) / 2};
-}
-
-void RegisterMainWindowClass(HINSTANCE instance) {
-    const Manifest& manifest = App().manifest;
-    // The same executable that Play starts.
-    const WindowIcons icons =
-        LoadWindowIcons(instance, ResolvePath(manifest.root, ExpandPlaceholders(manifest, manifest.exe)));
-
-    WNDCLASSEXW window_class = {};
-    window_class.cbSize = sizeof(window_class);
-    window_class.style = 0;
-    window_class.lpfnWndProc = MainWindowProc;
-    window_class.hInstance = instance;
-    window_class.hIcon = icons.large;
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    window_class.lpszClassName = L"Corvane";
-    window_class.hIconSm = icons.small;
-    RegisterClassExW(&window_class);
-}
-
-HWND CreateMainWindow(HINSTANCE instance) {
-    HWND window = CreateWindowExW(0, L"Corvane", App().window_title.c_str(),
-                                  WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 720, 520, nullptr, nullptr, instance, nullptr);
-    if (!window) {
-        return nullptr;
-    }
-    RECT bounds = {};
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    if (GetWindowRect(window, &bounds) &&
-        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const POINT corner = CentredPosition(bounds, monitor.rcWork);
-        SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-    }
-    return window;
-}
-
-int RunMessageLoop(HWND main_window) {
-    HWND label_edit = nullptr;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (HWND saves_list = SavesListControl()) {
-            HWND edit = reinterpret_cast<HWND>(SendMessageW(saves_list, LVM_GETEDITCONTROL, 0, 0));
-            if (edit) {
-                label_edit = edit;
-            }
-        }
-        // Enter and Esc must reach an in-place rename, not press the window's buttons.
-        if (label_edit && message.hwnd == label_edit) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            continue;
-        }
-        if (!IsDialogMessageW(main_window, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return 0;
 }

@@ -1,13 +1,12 @@
 #pragma once
-// Process start-up: the command line, finding launcher.ini, the one-launcher-per-title rule,
-// and creating the main window with its message loop. main.cpp strings these together.
+// The rules of process start-up: the command line, quoting, finding launcher.ini, the
+// one-launcher-per-title mutex name, the window title and centring. main.cpp strings these
+// together with the window (main_window.h).
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
-
-#include "manifest/manifest.h"
 
 struct CommandLine {
     std::wstring manifest_path;  // from --manifest <path>; empty when not given
@@ -37,40 +36,6 @@ std::wstring MutexName(const std::wstring& title);
 // first one's window by it.
 std::wstring WindowTitle(const std::wstring& title);
 
-// The start-up error box: OK only, the error icon. Returns when the user has dismissed it.
-void ShowStartupError(const std::wstring& text, const std::wstring& caption);
-
-// Process-wide state that start-up hands to the window: the window procedure reads it, and
-// GUI tests fill it before creating a window.
-struct AppState {
-    Manifest manifest;         // with the user's values loaded and filters resolved
-    std::wstring passthrough;  // arguments after --, for every launch
-    std::wstring window_title;
-    HINSTANCE instance = nullptr;
-};
-AppState& App();
-
-// The window class's icons: index 0 of the game executable (large and small), else the
-// launcher's own icon (resource id 1 of `instance`) at the system's large and small metrics,
-// else the system's application icon. `small` is never null when `large` is not.
-struct WindowIcons {
-    HICON large = nullptr;
-    HICON small = nullptr;
-};
-WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe);
-
 // Top-left corner that centres a window of the given outer rectangle on a work area; each
 // half is a signed division rounding toward zero.
 POINT CentredPosition(const RECT& window, const RECT& work_area);
-
-// Registers the "Corvane" window class, with the game executable's icons when it has any,
-// else the launcher's own (resource id 1), else the system's application icon.
-void RegisterMainWindowClass(HINSTANCE instance);
-
-// Creates the main window (720 x 520 to start with; the window procedure sizes it to its
-// pages) and centres it on the work area of its monitor. Null on failure.
-HWND CreateMainWindow(HINSTANCE instance);
-
-// Pumps messages until WM_QUIT. An open in-place rename in the saves list gets its keys
-// directly; everything else goes through IsDialogMessageW for Tab, Enter and Esc. Returns 0.
-int RunMessageLoop(HWND main_window);

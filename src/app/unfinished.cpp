@@ -50,13 +50,13 @@ LRESULT CALLBACK PadWidgetProc(HWND pad, UINT message, WPARAM wparam, LPARAM lpa
             }
             return 0;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(pad, &paint);
+            const PaintDC paint(pad);
+            HDC dc = paint.Get();
             if (HasWindowState()) {
                 RECT client{};
                 GetClientRect(pad, &client);
                 FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-                HGDIOBJ old = SelectObject(dc, Window().normal_font);
+                const SelectGuard font(dc, Window().normal_font.Get());
                 SetBkMode(dc, TRANSPARENT);
                 SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
                 RECT line{0, 0, client.right, Scale(20)};
@@ -67,9 +67,7 @@ LRESULT CALLBACK PadWidgetProc(HWND pad, UINT message, WPARAM wparam, LPARAM lpa
                     DrawTextW(dc, (s.label + L":").c_str(), -1, &caption,
                               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
                 });
-                SelectObject(dc, old);
             }
-            EndPaint(pad, &paint);
             return 0;
         }
         default:

@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct Manifest;
+#include "base/gdi_win.h"
+#include "base/handles_win.h"
+#include "manifest/manifest.h"
+
 struct SettingDef;
 
 enum ControlId : int {
@@ -56,13 +60,19 @@ struct PageRow {
 };
 
 // The setup run kept with the window. The worker thread reads `cancel`; nothing else
-// is shared across threads.
+// is shared across threads. The window owns the three handles: each closes when it is reset
+// or when the window state goes.
 struct SetupRunState {
-    HANDLE worker = nullptr;
-    HANDLE job = nullptr;
-    HANDLE log_file = nullptr;
+    OwnedHandle worker;
+    OwnedHandle job;
+    OwnedHandle log_file;
     std::atomic<std::uint8_t> cancel{0};
 };
+
+// Stops a setup run: the cancel flag first, so the worker stops after the command it is in,
+// then every process of the run's job object, so that command ends now. Nothing when no run
+// is going on.
+void CancelSetupRun(SetupRunState& run);
 
 struct WindowState {
     HWND window = nullptr;
@@ -77,21 +87,21 @@ struct WindowState {
     std::vector<std::wstring> navigation_names;
     std::vector<PageRow> rows;
 
-    HANDLE game_process = nullptr;
+    OwnedHandle game_process;  // the running game, while the window waits for it to exit
     SetupRunState setup;
     bool suppress_change = false;
     bool progress_shown = false;
     std::vector<std::wstring> step_names;
     std::vector<std::int32_t> step_states;
 
-    HBRUSH window_brush = nullptr;      // system brush, never deleted
-    HBRUSH background_brush = nullptr;  // null while no background picture is in use
-    HBITMAP background_bitmap = nullptr;
+    HBRUSH window_brush = nullptr;  // system brush, never deleted
+    OwnedBrush background_brush;    // empty while no background picture is in use
+    OwnedBitmap background_bitmap;
     std::wstring background_description;
 
-    HFONT normal_font = nullptr;
-    HFONT small_font = nullptr;
-    HFONT title_font = nullptr;
+    OwnedFont normal_font;
+    OwnedFont small_font;
+    OwnedFont title_font;
 
     // Rectangles for the background painter, in client pixels.
     RECT navigation_panel{};
@@ -147,9 +157,23 @@ struct WindowState {
     HWND preview = nullptr;
 };
 
+// Process-wide state that start-up hands to the window: the window procedure reads it, and
+// GUI tests fill it before creating a window.
+struct AppState {
+    Manifest manifest;         // with the user's values loaded and filters resolved
+    std::wstring passthrough;  // arguments after --, for every launch
+    std::wstring window_title;
+    HINSTANCE instance = nullptr;
+};
+AppState& App();
+
 // The state of the one main window. Only valid while HasWindowState() is true.
 WindowState& Window();
 bool HasWindowState();
+// WM_CREATE makes the state (replacing any earlier one) and WM_NCDESTROY ends it; every owner
+// in it closes what it holds then.
+WindowState& CreateWindowState(HWND window);
+void DestroyWindowState();
 
 // The manifest and the passthrough arguments that start-up loaded.
 Manifest& TheManifest();
@@ -166,3 +190,8 @@ const std::wstring& GameTitle();
 // The main window handle for other threads to post to (null when there is none). The only
 // piece of window state that is read off the UI thread.
 HWND MainWindowForThreads();
+
+// The Saves page list view, or null when the manifest declares no saves or no window exists.
+HWND SavesListControl();
+// The "Play" button of the bottom bar, or null when no window exists.
+HWND PlayButton();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <vector>
 
 // One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
@@ -25,15 +26,19 @@ public:
 
     HANDLE Get() const { return handle_; }
     bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return Valid(); }
+    // `owner == nullptr`: nothing to close.
+    friend bool operator==(const OwnedHandle& owner, std::nullptr_t) { return !owner.Valid(); }
     HANDLE Release() {
         HANDLE handle = handle_;
         handle_ = nullptr;
         return handle;
     }
-    void Reset() {
-        if (Valid())
+    // Closes the handle held and takes `handle` (nothing by default).
+    void Reset(HANDLE handle = nullptr) {
+        if (Valid() && handle_ != handle)
             CloseHandle(handle_);
-        handle_ = nullptr;
+        handle_ = handle;
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "app/main_window.h"
 #include "startup_process.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/window_state.h"
 #include "startup_process.h"
 #include "support/ini_fixture.h"
 #include "support/test_paths.h"

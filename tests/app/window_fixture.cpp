@@ -1,6 +1,8 @@
 #include "window_fixture.h"
 
+#include "app/main_window.h"
 #include "app/startup.h"
+#include "app/window_state.h"
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
@@ -95,11 +97,11 @@ bool TestWindow::PumpUntil(const std::function<bool()>& done, DWORD deadline_ms)
     }
 }
 
-std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
+HANDLE OwnHandleOf(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return copy;
 }
 
 bool IsShown(HWND control) {

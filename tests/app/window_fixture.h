@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "base/window_text_win.h"  // TextOf
 #include "support/ini_fixture.h"
 
 // Loads the manifest as start-up does (manifest, user values, filters) into the process
@@ -46,7 +47,8 @@ private:
     std::wstring error_;
 };
 
-std::wstring TextOf(HWND control);
+// A second handle of the same object (DuplicateHandle), for state that closes what it owns.
+HANDLE OwnHandleOf(HANDLE handle);
 bool IsShown(HWND control);  // WS_VISIBLE of the control itself
 bool IsChecked(HWND box);
 // Reads a key of the user settings file, or "<absent>" when it is not there.

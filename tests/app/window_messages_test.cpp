@@ -102,11 +102,11 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
     WindowState& state = Window();
-    state.setup.worker = CreateThread(
-        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
-    state.setup.log_file = CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    state.setup.job = CreateJobObjectW(nullptr, nullptr);
+    state.setup.worker = OwnedHandle(CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr));
+    state.setup.log_file = OwnedHandle(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0,
+                                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    state.setup.job = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
     state.setup.cancel = c.cancelled ? 1 : 0;
     SendMessageW(window.Child(100), LB_SETCURSEL, 2, 0);  // Launcher
     window.Command(100, LBN_SELCHANGE);
@@ -128,9 +128,7 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     EXPECT_EQ(TextOf(window.Child(113)), L"Run setup");  // the game is still not built
     const LRESULT page = SendMessageW(window.Child(100), LB_GETCURSEL, 0, 0);
     EXPECT_EQ(page, c.success ? 1 : 2) << "success shows the first page after Setup";
-    if (state.setup.job)
-        CloseHandle(state.setup.job);
-    state.setup.job = nullptr;
+    state.setup.job.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, WindowSetupDone,
@@ -185,8 +183,9 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     ASSERT_TRUE(build.running());
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE worker = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
-    Window().setup.worker = worker;
-    Window().setup.job = build.job;
+    // The window owns what it is given, so it gets handles of its own.
+    Window().setup.worker = OwnedHandle(OwnHandleOf(worker));
+    Window().setup.job = OwnedHandle(OwnHandleOf(build.job));
 
     std::wstring question;
     {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/launcher_page.h"
 #include "app/setup_page.h"
+#include "app/window_state.h"
+#include "base/errors.h"
+#include "base/handles_win.h"
+#include "base/text.h"
 #include "app/startup.h"
 #include "startup_process.h"
 #include "support/test_paths.h"
@@ -11,10 +16,6 @@
 #include <string>
 
 namespace {
-
-bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 // A copy of the stand-in game in the fixture folder, so no other test's game counts as the
 // same executable already running.
@@ -118,6 +119,47 @@ TEST(WindowPlay, StartsWithTheValuesShownWhenTheyCannotBeSaved) {
     SetEvent(release.event);
     EXPECT_TRUE(window.PumpUntil([&] { return StartsWith(window.Status(), L"Game exited"); }));
     EXPECT_EQ(window.Status(), L"Game exited with code 0 (0x00000000)");
+}
+
+// Play when no thread can be started to watch the game: nothing would ever report its exit,
+// so the window lets the game go, says so, and keeps Play enabled.
+TEST(WindowPlay, AWatcherThatCannotStartLeavesTheGameAndPlayFree) {
+    IniTempFolder folder;
+    ASSERT_TRUE(CopyDemoGame(folder)) << "demo-game.exe is built with the project (target demo-game)";
+    GameRelease release;
+    ASSERT_NE(release.event, nullptr);
+    std::string event_utf8(release.name.begin(), release.name.end());
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(
+        L"launcher.ini", "[game]\ntitle=Unwatched\nexe=game.exe\nargs=--wait " + event_utf8 + "\n")))
+        << window.error();
+    struct NoThreads {
+        static HANDLE Start(LPTHREAD_START_ROUTINE, void*) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+    };
+    struct PutBack {
+        ~PutBack() { SetExitWatcherStarter(nullptr); }
+    } put_back;
+    SetExitWatcherStarter(NoThreads::Start);
+
+    ASSERT_EQ(PressPlay(window, L"Unwatched"), L"<no message box>");
+    const std::wstring status = window.Status();
+    ASSERT_TRUE(StartsWith(status, L"Running (pid ")) << std::string(status.begin(), status.end());
+    const std::wstring pid = status.substr(13, status.find(L')') - 13);
+    EXPECT_EQ(status, L"Running (pid " + pid + L"). The launcher cannot watch for the game's exit: " +
+                          SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_TRUE(IsWindowEnabled(window.Child(1))) << "Play is free again";
+    EXPECT_EQ(Window().game_process, nullptr) << "the window keeps no handle of the game";
+
+    const OwnedHandle game(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid))));
+    ASSERT_TRUE(game);
+    EXPECT_EQ(WaitForSingleObject(game.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the game still runs";
+    SetEvent(release.event);
+    EXPECT_EQ(WaitForSingleObject(game.Get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+    window.Pump();
+    EXPECT_EQ(window.Status(), status) << "no exit report comes";
 }
 
 TEST(WindowPlay, CloseOnLaunchLeavesNoWindow) {

@@ -39,9 +39,9 @@ TEST_P(WindowSavesLabelEdit, LimitsTheNameAndRefusesWhileTheGameRuns) {
     SendMessageW(list, LVM_CANCELEDITLABEL, 0, 0);
     window.Pump();
 
-    Window().game_process = GetCurrentProcess();  // stands for a running game
+    Window().game_process = OwnedHandle(OwnHandleOf(GetCurrentProcess()));  // stands for a running game
     EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 0) << "no editing while the game runs";
-    Window().game_process = nullptr;
+    Window().game_process.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WindowSavesLabelEdit,
