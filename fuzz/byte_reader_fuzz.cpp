@@ -1,10 +1,10 @@
 // The byte reader itself: the input is both a program of reads and the bytes they read, so
 // every read width, seek and skip meets every kind of end.
-#include "base/byte_reader.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "base/byte_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -19,17 +19,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t before = reader.Position();
         const std::uint8_t op = ops[i];
         switch (op % 12) {
-            case 0: sum += reader.U8(); break;
-            case 1: sum += reader.U16LE(); break;
-            case 2: sum += reader.U24LE(); break;
-            case 3: sum += reader.U32LE(); break;
-            case 4: sum += reader.U64LE(); break;
-            case 5: sum += reader.U16BE(); break;
-            case 6: sum += reader.U24BE(); break;
-            case 7: sum += reader.U32BE(); break;
-            case 8: sum += reader.U64BE(); break;
-            case 9: reader.Seek(static_cast<std::uint64_t>(op) << (op % 7 * 8)); break;
-            case 10: reader.Skip(op % 2 ? op : ~std::uint64_t{0} - op); break;
+            case 0:
+                sum += reader.U8();
+                break;
+            case 1:
+                sum += reader.U16LE();
+                break;
+            case 2:
+                sum += reader.U24LE();
+                break;
+            case 3:
+                sum += reader.U32LE();
+                break;
+            case 4:
+                sum += reader.U64LE();
+                break;
+            case 5:
+                sum += reader.U16BE();
+                break;
+            case 6:
+                sum += reader.U24BE();
+                break;
+            case 7:
+                sum += reader.U32BE();
+                break;
+            case 8:
+                sum += reader.U64BE();
+                break;
+            case 9:
+                reader.Seek(static_cast<std::uint64_t>(op) << (op % 7 * 8));
+                break;
+            case 10:
+                reader.Skip(op % 2 ? op : ~std::uint64_t{0} - op);
+                break;
             case 11: {
                 auto span = reader.Bytes(op / 12);
                 for (std::uint8_t b : span)

@@ -1,10 +1,10 @@
 // The PE header reader over a whole file, read the way the launcher reads a game executable:
 // the DOS header from the start, then the PE header at the offset it names.
-#include "launch/pe_header.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "launch/pe_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);

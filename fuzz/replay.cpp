@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[i]);
             return 1;
         }
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         std::printf("%s: %zu bytes, no finding\n", argv[i], bytes.size());
     }

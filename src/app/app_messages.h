@@ -3,11 +3,11 @@
 // window. Posted messages that carry text pass a heap std::wstring (allocated with new)
 // in lParam; the window deletes it on every path.
 
-#include "setup/report.h"  // StepState
-
 #include <windows.h>
 
 #include <cstdint>
+
+#include "setup/report.h"  // StepState
 
 inline constexpr UINT WM_APP_GAME_EXITED = WM_APP + 1;  // wParam: exit code
 inline constexpr UINT WM_APP_SETUP_LOG = WM_APP + 2;    // lParam: heap text ending in CR LF

@@ -1,5 +1,10 @@
 #include "app/commands.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include "app/launcher_page.h"
 #include "app/layout.h"
 #include "app/paint.h"
@@ -12,9 +17,6 @@
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
-
-#include <commctrl.h>
-#include <shellapi.h>
 
 namespace {
 

@@ -1,14 +1,16 @@
 #include "app/layout.h"
 
-#include "app/unfinished.h"
-#include "app/window_state.h"
-#include "base/gdi_win.h"
-#include "base/window_text_win.h"
+#include <windows.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
+
+#include "app/unfinished.h"
+#include "app/window_state.h"
+#include "base/gdi_win.h"
+#include "base/window_text_win.h"
 
 namespace {
 
@@ -84,7 +86,8 @@ int RowControlHeight(HDC dc, const PageRow& row, int control_width, int button_c
     if (row.control && row.control == w.setup_log && w.progress_shown)
         h -= Scale(kRowHeight + kRowGap);
     if (row.grow_to_text && row.control)
-        h = std::max(Scale(kRowHeight - 4), TextHeight(dc, w.normal_font.Get(), TextOf(row.control), control_width));
+        h = std::max(Scale(kRowHeight - 4),
+                     TextHeight(dc, w.normal_font.Get(), TextOf(row.control), control_width));
     if (button_count > 0)
         h = std::max(h, Scale(kRowHeight + 2));
     return h;
@@ -111,8 +114,8 @@ int PlaceRow(const LayoutFrame& f, HDC dc, const PageRow& row, int offset) {
 
     for (int k = 0; k < n; ++k)
         Move(row.buttons[static_cast<std::size_t>(k)],
-             f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y, Scale(kButtonWidth),
-             Scale(kRowHeight + 2));
+             f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y,
+             Scale(kButtonWidth), Scale(kRowHeight + 2));
 
     int note_height = 0;
     if (row.note) {
@@ -161,8 +164,10 @@ void PlaceNavigationAndPanels(const LayoutFrame& f, int content_height) {
     const int navigation_height = w.background_bitmap ? item * w.page_count : c;
     Move(w.navigation, Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height);
 
-    w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4), f.top + c - Scale(2)};
-    w.content_panel = {f.content_left - Scale(12), f.top - Scale(8), Scale(f.width_units - 6), f.top + c - Scale(2)};
+    w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4),
+                          f.top + c - Scale(2)};
+    w.content_panel = {f.content_left - Scale(12), f.top - Scale(8), Scale(f.width_units - 6),
+                       f.top + c - Scale(2)};
     const int logo_bottom = f.top + c - Scale(12);
     const int logo_top = std::max(f.top + navigation_height + Scale(12), logo_bottom - Scale(150));
     if (logo_bottom - logo_top >= Scale(40))

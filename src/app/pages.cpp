@@ -1,14 +1,16 @@
 #include "app/pages.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <climits>
+
 #include "app/app_messages.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "input/keys.h"
 #include "manifest/manifest.h"
-
-#include <commctrl.h>
-
-#include <climits>
 
 namespace {
 

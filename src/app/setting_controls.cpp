@@ -1,14 +1,14 @@
 #include "app/setting_controls.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "app/launcher_page.h"
 #include "app/window_state.h"
 #include "base/text.h"
 #include "base/window_text_win.h"
 #include "input/keys.h"
 #include "manifest/manifest.h"
-
-#include <cstdint>
-#include <limits>
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "app/setup_page.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "app/app_messages.h"
 #include "app/layout.h"
 #include "app/window_state.h"
@@ -7,8 +11,6 @@
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
-
-#include <commctrl.h>
 
 namespace {
 

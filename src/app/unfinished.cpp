@@ -1,12 +1,14 @@
 #include "app/unfinished.h"
 
-#include "app/layout.h"
-#include "app/window_state.h"
-#include "manifest/manifest.h"
+#include <windows.h>
 
 #include <commctrl.h>
 
 #include <cwchar>
+
+#include "app/layout.h"
+#include "app/window_state.h"
+#include "manifest/manifest.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "app/main_window.h"
-
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,6 +5,7 @@
 
 #include <climits>
 
+#include "app/main_window.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "manifest/paths.h"

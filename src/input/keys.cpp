@@ -141,16 +141,19 @@ constexpr std::array<PadElement, kPadTableSize> kPad = {{
 
 constexpr bool AscendingVk() {
     for (std::size_t i = 1; i < kKeys.size(); ++i) {
-        if (kKeys[i - 1].vk >= kKeys[i].vk) return false;
+        if (kKeys[i - 1].vk >= kKeys[i].vk)
+            return false;
     }
     return true;
 }
 static_assert(AscendingVk(), "the key table must stay in ascending VK order");
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
     }
     return true;
 }
@@ -158,7 +161,8 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
 std::wstring Join(const std::vector<std::wstring_view>& parts, std::wstring_view separator) {
     std::wstring out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
+        if (i > 0)
+            out += separator;
         out += parts[i];
     }
     return out;
@@ -166,21 +170,28 @@ std::wstring Join(const std::vector<std::wstring_view>& parts, std::wstring_view
 
 }  // namespace
 
-std::span<const KeyInfo> KeyTable() { return kKeys; }
+std::span<const KeyInfo> KeyTable() {
+    return kKeys;
+}
 
-std::span<const PadElement> PadTable() { return kPad; }
+std::span<const PadElement> PadTable() {
+    return kPad;
+}
 
 const KeyInfo* FindKey(std::wstring_view text) {
     for (const KeyInfo& key : kKeys) {
-        if (EqualNoCase(text, key.name) || EqualNoCase(text, key.display_name)) return &key;
-        if (key.xbox_name && !key.xbox_name->empty() && EqualNoCase(text, *key.xbox_name)) return &key;
+        if (EqualNoCase(text, key.name) || EqualNoCase(text, key.display_name))
+            return &key;
+        if (key.xbox_name && !key.xbox_name->empty() && EqualNoCase(text, *key.xbox_name))
+            return &key;
     }
     return nullptr;
 }
 
 const KeyInfo* FindKeyByVk(std::uint32_t vk) {
     for (const KeyInfo& key : kKeys) {
-        if (key.vk == vk) return &key;
+        if (key.vk == vk)
+            return &key;
     }
     return nullptr;
 }
@@ -189,49 +200,59 @@ KeyBinding ParseKeys(std::wstring_view value) {
     KeyBinding keys;
     for (const std::wstring& piece : Split(std::wstring(value), L',')) {
         const KeyInfo* key = FindKey(Trim(piece));
-        if (!key || keys.size() >= kMaxBindingKeys) continue;
+        if (!key || keys.size() >= kMaxBindingKeys)
+            continue;
         bool seen = false;
-        for (const KeyInfo* k : keys) seen = seen || k == key;
-        if (!seen) keys.push_back(key);
+        for (const KeyInfo* k : keys)
+            seen = seen || k == key;
+        if (!seen)
+            keys.push_back(key);
     }
     return keys;
 }
 
 std::wstring FormatKeys(const KeyBinding& keys) {
     std::vector<std::wstring_view> names;
-    for (const KeyInfo* key : keys) names.push_back(key->name);
+    for (const KeyInfo* key : keys)
+        names.push_back(key->name);
     return Join(names, L", ");
 }
 
 std::wstring DisplayKeys(std::wstring_view value) {
     std::vector<std::wstring_view> names;
-    for (const KeyInfo* key : ParseKeys(value)) names.push_back(key->display_name);
-    if (names.empty()) return L"(none)";
+    for (const KeyInfo* key : ParseKeys(value))
+        names.push_back(key->display_name);
+    if (names.empty())
+        return L"(none)";
     return Join(names, L", ");
 }
 
 bool KeyUsableUnder(const KeyInfo& key, KeyScheme scheme) {
-    if (scheme == KeyScheme::velmark) return key.velmark_usable;
+    if (scheme == KeyScheme::velmark)
+        return key.velmark_usable;
     return !key.xbox_name || !key.xbox_name->empty();
 }
 
 std::wstring GameKeys(std::wstring_view value, KeyScheme scheme) {
     std::vector<std::wstring_view> names;
     for (const KeyInfo* key : ParseKeys(value)) {
-        if (!KeyUsableUnder(*key, scheme)) continue;
+        if (!KeyUsableUnder(*key, scheme))
+            continue;
         if (scheme == KeyScheme::xbox && key->xbox_name) {
             names.push_back(*key->xbox_name);
         } else {
             names.push_back(key->name);
         }
     }
-    if (names.empty()) return L"none";
+    if (names.empty())
+        return L"none";
     return Join(names, L",");
 }
 
 int FindPadElement(std::wstring_view text) {
     for (std::size_t i = 0; i < kPad.size(); ++i) {
-        if (kPad[i].name == text) return static_cast<int>(i);
+        if (kPad[i].name == text)
+            return static_cast<int>(i);
     }
     return -1;
 }

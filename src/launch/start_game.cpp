@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "launch/compose.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/text.h"
+#include "launch/compose.h"
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"

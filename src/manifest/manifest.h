@@ -1,11 +1,11 @@
 #pragma once
 
-#include "manifest/ini.h"
-#include "input/keys.h"
-#include "manifest/settings.h"
-
 #include <string>
 #include <vector>
+
+#include "input/keys.h"
+#include "manifest/ini.h"
+#include "manifest/settings.h"
 
 struct SetupCheck {
     std::wstring label;

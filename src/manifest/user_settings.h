@@ -1,9 +1,9 @@
 #pragma once
 
-#include "manifest/manifest.h"
-
 #include <functional>
 #include <string>
+
+#include "manifest/manifest.h"
 
 // Every setting's value and the launcher options from the user settings file; a missing
 // file or key gives the defaults.

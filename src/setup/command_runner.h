@@ -2,10 +2,10 @@
 // Every external command of a setup run: started through the command interpreter inside the
 // run's job object, its combined output read through a pipe and cut into lines.
 
-#include "launch/compose.h"
-
 #include <cstdint>
 #include <string>
+
+#include "launch/compose.h"
 
 struct SetupRun;
 

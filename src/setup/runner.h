@@ -5,12 +5,6 @@
 // SetupWorker (on a thread of its own: StartSetupWorker). The worker never reads the
 // manifest or the window state. Door out: the SetupReport named in the work (report.h).
 
-#include "launch/compose.h"
-#include "manifest/manifest.h"
-#include "manifest/paths.h"
-#include "setup/progress_parse.h"
-#include "setup/report.h"
-
 #include <windows.h>
 
 #include <atomic>
@@ -18,6 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "launch/compose.h"
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+#include "setup/progress_parse.h"
+#include "setup/report.h"
 
 // Where RefreshPathFromRegistry reads the machine and the user "Path" values.
 struct RegistryPathKeys {

@@ -2,10 +2,10 @@
 
 #include <shellapi.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "startup_process.h"

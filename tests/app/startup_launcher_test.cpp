@@ -2,10 +2,10 @@
 // per game title, and --play.
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "launch/preview.h"

@@ -1,8 +1,7 @@
-#include "startup_process.h"
-
 #include <fstream>
 
 #include "app/startup.h"
+#include "startup_process.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;

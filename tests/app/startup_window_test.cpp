@@ -1,9 +1,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <gtest/gtest.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/startup.h"

@@ -1,4 +1,8 @@
-#include "window_fixture.h"
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -6,12 +10,7 @@
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <map>
-#include <vector>
+#include "window_fixture.h"
 
 TestWindow::~TestWindow() {
     Close();
@@ -99,7 +98,8 @@ bool TestWindow::PumpUntil(const std::function<bool()>& done, DWORD deadline_ms)
 
 HANDLE OwnHandleOf(HANDLE handle) {
     HANDLE copy = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
         return nullptr;
     return copy;
 }

@@ -1,13 +1,13 @@
 // Where the layout puts every control, at 96 and 144 DPI.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/setup_page.h"
 #include "startup_process.h"
 #include "window_fixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,17 +1,19 @@
 // The messages of the setup worker and closing the window while a setup runs. The worker
 // does not exist yet, so the tests stand in for it: a thread handle, a job and posted messages.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/app_messages.h"
 #include "app/window_state.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
-
-#include <commctrl.h>
-
-#include <string>
-#include <thread>
 
 namespace {
 

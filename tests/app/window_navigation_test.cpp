@@ -1,11 +1,11 @@
 // The navigation list and the page the window opens on.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Drawing without a background picture: navigation items, static colours, BlendRect.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "app/paint.h"
 #include "app/window_state.h"
 #include "window_fixture.h"
-
-#include <utility>
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Play from the window, the game-exit report, Esc and Enter, and the launch preview.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/launcher_page.h"
 #include "app/setup_page.h"
+#include "app/startup.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/handles_win.h"
 #include "base/text.h"
-#include "app/startup.h"
 #include "startup_process.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
-
-#include <string>
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The saves list's label editing rules, with one item put in by hand (listing saves is not
 // built yet).
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include "app/window_state.h"
 #include "window_fixture.h"
-
-#include <commctrl.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Setting values through their controls, Save, Reset, Open log and the console checkbox.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/pe_fixture.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "base/byte_reader.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/byte_reader.h"
 
 namespace {
 

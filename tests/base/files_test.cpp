@@ -1,14 +1,13 @@
-#include "base/files.h"
-
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/ini_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "support/ini_fixture.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "base/gdi_win.h"
-
 #include <windows.h>
 
 #include <utility>
 
-#include "base/handles_win.h"
-
 #include <gtest/gtest.h>
+
+#include "base/gdi_win.h"
+#include "base/handles_win.h"
 
 namespace {
 

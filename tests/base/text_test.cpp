@@ -1,5 +1,3 @@
-#include "base/text.h"
-
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -7,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/text.h"
 
 namespace {
 

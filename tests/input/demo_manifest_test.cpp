@@ -1,11 +1,12 @@
 // The demo game project in examples/demo must load and compose the launch it is meant to show
 // off; a broken demo is the first thing a new game project would trip over.
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "input/keys.h"
 #include "launch/compose.h"

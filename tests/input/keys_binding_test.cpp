@@ -1,14 +1,16 @@
 // Reading, storing, showing and handing on key binding values.
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "input/keys.h"
 
 namespace {
 
-std::wstring Stored(const std::wstring& value) { return FormatKeys(ParseKeys(value)); }
+std::wstring Stored(const std::wstring& value) {
+    return FormatKeys(ParseKeys(value));
+}
 
 TEST(FindKey, MatchesAnyNameIgnoringCase) {
     struct Case {
@@ -16,18 +18,30 @@ TEST(FindKey, MatchesAnyNameIgnoringCase) {
         const wchar_t* name;
     };
     const Case cases[] = {
-        {L"space", L"Space"},          {L"SPACE", L"Space"},
-        {L"sPaCe", L"Space"},          {L"Enter", L"Return"},
-        {L"return", L"Return"},        {L"ctrl", L"Control"},
-        {L"Control", L"Control"},      {L"Num *", L"NumpadStar"},
-        {L"numpadmultiply", L"NumpadStar"}, {L"NUMPADMULTIPLY", L"NumpadStar"},
-        {L"equals", L"Plus"},          {L"=", L"Plus"},
-        {L"leftbracket", L"LBracket"}, {L"[", L"LBracket"},
-        {L"grave", L"Backtick"},       {L"`", L"Backtick"},
-        {L"\\", L"Backslash"},         {L"'", L"Quote"},
-        {L"num 7", L"Numpad7"},        {L"f12", L"F12"},
-        {L"q", L"Q"},                  {L"0", L"0"},
-        {L"Left arrow", L"Left"},      {L"esc", L"Escape"},
+        {L"space", L"Space"},
+        {L"SPACE", L"Space"},
+        {L"sPaCe", L"Space"},
+        {L"Enter", L"Return"},
+        {L"return", L"Return"},
+        {L"ctrl", L"Control"},
+        {L"Control", L"Control"},
+        {L"Num *", L"NumpadStar"},
+        {L"numpadmultiply", L"NumpadStar"},
+        {L"NUMPADMULTIPLY", L"NumpadStar"},
+        {L"equals", L"Plus"},
+        {L"=", L"Plus"},
+        {L"leftbracket", L"LBracket"},
+        {L"[", L"LBracket"},
+        {L"grave", L"Backtick"},
+        {L"`", L"Backtick"},
+        {L"\\", L"Backslash"},
+        {L"'", L"Quote"},
+        {L"num 7", L"Numpad7"},
+        {L"f12", L"F12"},
+        {L"q", L"Q"},
+        {L"0", L"0"},
+        {L"Left arrow", L"Left"},
+        {L"esc", L"Escape"},
     };
     for (const Case& c : cases) {
         const KeyInfo* key = FindKey(c.text);
@@ -85,7 +99,9 @@ TEST(ParseKeys, KeepsAtMostFourRowsFromTheTable) {
     EXPECT_EQ(keys[3]->name, L"D");
 }
 
-TEST(FormatKeys, EmptyBindingIsEmptyText) { EXPECT_EQ(FormatKeys({}), L""); }
+TEST(FormatKeys, EmptyBindingIsEmptyText) {
+    EXPECT_EQ(FormatKeys({}), L"");
+}
 
 TEST(GameKeys, UsesTheGamesNaming) {
     struct Case {

@@ -1,11 +1,11 @@
 // Holds the key and pad tables row by row against the expected vocabulary,
 // written out here independently of the tables in keys.cpp.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "input/keys.h"
 
@@ -81,13 +81,15 @@ const RuledRun kRuledRuns[] = {
 };
 
 std::wstring RunSuffix(const RuledRun& run, int i) {
-    if (run.first_number < 0) return std::wstring(1, static_cast<wchar_t>(L'A' + i));
+    if (run.first_number < 0)
+        return std::wstring(1, static_cast<wchar_t>(L'A' + i));
     return std::to_wstring(run.first_number + i);
 }
 
 const KeyInfo* RowWithVk(std::uint32_t vk) {
     for (const KeyInfo& key : KeyTable()) {
-        if (key.vk == vk) return &key;
+        if (key.vk == vk)
+            return &key;
     }
     return nullptr;
 }
@@ -109,17 +111,17 @@ TEST(KeyTable, ListedRowsMatch) {
         EXPECT_EQ(got->name, want.name);
         EXPECT_EQ(got->display_name, want.display_name);
         switch (want.xbox) {
-        case Xbox::Absent:
-            EXPECT_FALSE(got->xbox_name.has_value());
-            break;
-        case Xbox::Empty:
-            ASSERT_TRUE(got->xbox_name.has_value());
-            EXPECT_TRUE(got->xbox_name->empty());
-            break;
-        case Xbox::Set:
-            ASSERT_TRUE(got->xbox_name.has_value());
-            EXPECT_EQ(*got->xbox_name, want.xbox_name);
-            break;
+            case Xbox::Absent:
+                EXPECT_FALSE(got->xbox_name.has_value());
+                break;
+            case Xbox::Empty:
+                ASSERT_TRUE(got->xbox_name.has_value());
+                EXPECT_TRUE(got->xbox_name->empty());
+                break;
+            case Xbox::Set:
+                ASSERT_TRUE(got->xbox_name.has_value());
+                EXPECT_EQ(*got->xbox_name, want.xbox_name);
+                break;
         }
         EXPECT_EQ(got->velmark_usable, want.velmark_usable);
     }
@@ -143,11 +145,14 @@ TEST(KeyTable, RuledRunsMatch) {
 TEST(KeyTable, HoldsNoRowBeyondTheRunsAndTheListedKeys) {
     std::set<std::uint32_t> expected;
     for (const RuledRun& run : kRuledRuns) {
-        for (int i = 0; i < run.count; ++i) expected.insert(run.first_vk + static_cast<std::uint32_t>(i));
+        for (int i = 0; i < run.count; ++i)
+            expected.insert(run.first_vk + static_cast<std::uint32_t>(i));
     }
-    for (const ExpectedKey& key : kListedKeys) expected.insert(key.vk);
+    for (const ExpectedKey& key : kListedKeys)
+        expected.insert(key.vk);
     std::set<std::uint32_t> actual;
-    for (const KeyInfo& key : KeyTable()) actual.insert(key.vk);
+    for (const KeyInfo& key : KeyTable())
+        actual.insert(key.vk);
     EXPECT_EQ(actual, expected);
 }
 
@@ -166,8 +171,8 @@ TEST(KeyTable, UsabilityPerScheme) {
         bool velmark;
     };
     const Case cases[] = {
-        {L"Space", true, true},         {L"PrintScreen", false, true}, {L"NumLock", false, true},
-        {L"ScrollLock", false, true},   {L"NumpadDecimal", true, false}, {L"NumpadStar", true, true},
+        {L"Space", true, true},       {L"PrintScreen", false, true},   {L"NumLock", false, true},
+        {L"ScrollLock", false, true}, {L"NumpadDecimal", true, false}, {L"NumpadStar", true, true},
         {L"Q", true, true},
     };
     for (const Case& c : cases) {
@@ -184,15 +189,32 @@ struct ExpectedPad {
 };
 
 const ExpectedPad kExpectedPad[] = {
-    {L"left_trigger", nullptr},      {L"left_bumper", nullptr},       {L"white", nullptr},
-    {L"back", nullptr},              {L"start", nullptr},             {L"right_bumper", nullptr},
-    {L"black", nullptr},             {L"right_trigger", nullptr},     {L"dpad_up", L"Up"},
-    {L"dpad_left", L"Left"},         {L"dpad_right", L"Right"},       {L"dpad_down", L"Down"},
-    {L"left_stick_up", L"Up"},       {L"left_stick_left", L"Left"},   {L"left_stick_right", L"Right"},
-    {L"left_stick_down", L"Down"},   {L"y", nullptr},                 {L"x", nullptr},
-    {L"b", nullptr},                 {L"a", nullptr},                 {L"right_stick_up", L"Up"},
-    {L"right_stick_left", L"Left"},  {L"right_stick_right", L"Right"}, {L"right_stick_down", L"Down"},
-    {L"left_stick_click", nullptr},  {L"right_stick_click", nullptr},
+    {L"left_trigger", nullptr},
+    {L"left_bumper", nullptr},
+    {L"white", nullptr},
+    {L"back", nullptr},
+    {L"start", nullptr},
+    {L"right_bumper", nullptr},
+    {L"black", nullptr},
+    {L"right_trigger", nullptr},
+    {L"dpad_up", L"Up"},
+    {L"dpad_left", L"Left"},
+    {L"dpad_right", L"Right"},
+    {L"dpad_down", L"Down"},
+    {L"left_stick_up", L"Up"},
+    {L"left_stick_left", L"Left"},
+    {L"left_stick_right", L"Right"},
+    {L"left_stick_down", L"Down"},
+    {L"y", nullptr},
+    {L"x", nullptr},
+    {L"b", nullptr},
+    {L"a", nullptr},
+    {L"right_stick_up", L"Up"},
+    {L"right_stick_left", L"Left"},
+    {L"right_stick_right", L"Right"},
+    {L"right_stick_down", L"Down"},
+    {L"left_stick_click", nullptr},
+    {L"right_stick_click", nullptr},
 };
 
 TEST(PadTable, MatchesRowByRow) {

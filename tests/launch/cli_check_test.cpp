@@ -1,10 +1,10 @@
 // --check and --print-launch through the real launcher executable: what a game project's
 // build script sees.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cli_run.h"
 #include "launch/preview.h"

@@ -1,11 +1,11 @@
 // --play through the real launcher executable: no window, the game started with the console
 // and standard handles its kind and the user's options call for, and the launcher gone.
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "cli_run.h"
+#include <gtest/gtest.h>
+
 #include "base/handles_win.h"
+#include "cli_run.h"
 #include "launch/start_game.h"
 #include "launch_game_fixture.h"
 #include "support/ini_fixture.h"

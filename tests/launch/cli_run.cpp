@@ -1,9 +1,8 @@
-#include "cli_run.h"
-
 #include <windows.h>
 
 #include "app/startup.h"
 #include "base/handles_win.h"
+#include "cli_run.h"
 #include "launch_game_fixture.h"
 #include "support/test_paths.h"
 

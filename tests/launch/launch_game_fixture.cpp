@@ -1,10 +1,9 @@
-#include "launch_game_fixture.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "launch/start_game.h"
+#include "launch_game_fixture.h"
 #include "support/test_paths.h"
 
 GameFolder::GameFolder(GameBuild build) {

@@ -28,7 +28,7 @@ struct GameReport {
 };
 
 class GameFolder {
-  public:
+public:
     explicit GameFolder(GameBuild build = GameBuild::Console);
 
     const std::wstring& root() const { return folder_.path(); }
@@ -41,7 +41,7 @@ class GameFolder {
     // Starts nothing: `manifest` is ready to hand to StartGame, with the show-console option off.
     Manifest manifest;
 
-  private:
+private:
     IniTempFolder folder_;
 };
 
@@ -49,13 +49,13 @@ class GameFolder {
 // is given none may get copies of its parent's (Wine does that). Tests that look at what the
 // game received clear the test program's handles around StartGame to match the launcher.
 class ScopedNoStandardHandles {
-  public:
+public:
     ScopedNoStandardHandles();
     ~ScopedNoStandardHandles();
     ScopedNoStandardHandles(const ScopedNoStandardHandles&) = delete;
     ScopedNoStandardHandles& operator=(const ScopedNoStandardHandles&) = delete;
 
-  private:
+private:
     HANDLE saved_[3];
 };
 

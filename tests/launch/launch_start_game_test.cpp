@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "launch/compose.h"
 #include "launch/start_game.h"

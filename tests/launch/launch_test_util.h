@@ -11,7 +11,7 @@
 
 // Sets (or with no value removes) a variable of this process and puts the old state back.
 class ScopedVariable {
-  public:
+public:
     ScopedVariable(const std::wstring& name, const std::optional<std::wstring>& value) : name_(name) {
         const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
         if (size > 0) {
@@ -25,7 +25,7 @@ class ScopedVariable {
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-  private:
+private:
     std::wstring name_;
     std::optional<std::wstring> old_;
 };

@@ -1,12 +1,11 @@
-#include "manifest/manifest.h"
-
-#include "manifest/paths.h"
-#include "support/ini_fixture.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+#include "support/ini_fixture.h"
 
 namespace {
 

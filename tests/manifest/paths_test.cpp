@@ -1,12 +1,11 @@
-#include "manifest/paths.h"
-
-#include "manifest/manifest.h"
-
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
+
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
 
 namespace {
 

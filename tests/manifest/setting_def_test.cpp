@@ -1,12 +1,11 @@
-#include "manifest/settings.h"
-
-#include "manifest/manifest.h"
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "manifest/manifest.h"
+#include "manifest/settings.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "manifest/user_settings.h"
-
-#include "manifest/ini.h"
-#include "support/ini_fixture.h"
-
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "manifest/ini.h"
+#include "manifest/user_settings.h"
+#include "support/ini_fixture.h"
 
 namespace {
 

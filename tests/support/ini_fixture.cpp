@@ -1,10 +1,10 @@
-#include "support/ini_fixture.h"
-
 #include <windows.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+
+#include "support/ini_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // A fresh folder under the temp folder for INI fixtures, removed with everything in it when
 // the object goes. Paths are absolute Windows paths.
 class IniTempFolder {
-  public:
+public:
     IniTempFolder();
     ~IniTempFolder();
     IniTempFolder(const IniTempFolder&) = delete;
@@ -20,7 +20,7 @@ class IniTempFolder {
     // Creates a folder (and its parents); returns its full path.
     std::wstring MakeFolder(const std::wstring& relative) const;
 
-  private:
+private:
     std::wstring path_;
 };
 

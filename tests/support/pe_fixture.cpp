@@ -1,7 +1,7 @@
-#include "support/pe_fixture.h"
-
 #include <filesystem>
 #include <fstream>
+
+#include "support/pe_fixture.h"
 
 namespace {
 
