@@ -1,10 +1,10 @@
 // .header files: any bytes give a name of at most 128 units without fault, and a rename
 // changes bytes 8..263 only and reads back as the new name.
-#include "saves/save_names.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "saves/save_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)

@@ -1,10 +1,10 @@
 // SaveMeta.xbx: any bytes give lines and a name without fault, and a rename of what was read
 // reads back as the new name with the other lines kept.
-#include "saves/save_names.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "saves/save_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -1,11 +1,11 @@
 #include "saves/delete_win.h"
 
-#include "base/files.h"
-#include "saves/discovery.h"
-
 #include <shellapi.h>
 
 #include <vector>
+
+#include "base/files.h"
+#include "saves/discovery.h"
 
 namespace {
 

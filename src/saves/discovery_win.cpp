@@ -1,15 +1,15 @@
 #include "saves/discovery.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
 #include "base/handles_win.h"
 #include "base/text.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "saves/save_names.h"
-
-#include <windows.h>
-
-#include <algorithm>
-#include <cwchar>
 
 namespace {
 

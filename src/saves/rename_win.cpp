@@ -1,5 +1,10 @@
 #include "saves/rename.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/text.h"
@@ -7,11 +12,6 @@
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
 #include "saves/save_names.h"
-
-#include <windows.h>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "manifest/ini.h"
-
-#include "support/ini_fixture.h"
-
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "manifest/ini.h"
+#include "support/ini_fixture.h"
 
 namespace {
 

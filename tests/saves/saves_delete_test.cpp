@@ -1,6 +1,10 @@
 // Deleting saves: folder and header together to the Recycle Bin (Wine's trash here), for good
 // on request, and what a locked save gives.
 
+#include <windows.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "base/handles_win.h"
@@ -8,10 +12,6 @@
 #include "saves/discovery.h"
 #include "support/ini_fixture.h"
 #include "support/save_fixture.h"
-
-#include <windows.h>
-
-#include <filesystem>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Finding saves in both layouts: names, fallbacks, the profile name, order, sizes and times,
 // and the texts the Saves page shows for them.
 
+#include <windows.h>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "base/handles_win.h"
 #include "saves/discovery.h"
 #include "support/ini_fixture.h"
 #include "support/save_fixture.h"
-
-#include <windows.h>
-
-#include <algorithm>
 
 namespace {
 

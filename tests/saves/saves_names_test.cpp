@@ -1,12 +1,12 @@
 // The name files as bytes: SaveMeta.xbx lines and names, .header names, and their rewrites.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "saves/save_names.h"
 #include "support/save_fixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Renaming saves: the per-save rule in both layouts, the profile rule, and what a failed write
 // leaves behind.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "base/handles_win.h"
@@ -10,8 +12,6 @@
 #include "saves/rename.h"
 #include "support/ini_fixture.h"
 #include "support/save_fixture.h"
-
-#include <windows.h>
 
 namespace {
 

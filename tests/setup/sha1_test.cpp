@@ -1,10 +1,10 @@
 // FileSha1 through CNG: known digests, chunk boundaries, files that cannot be read.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/handles_win.h"
 #include "setup/sha1_win.h"

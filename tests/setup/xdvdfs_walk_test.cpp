@@ -1,8 +1,8 @@
 // The directory walk over images held in memory: order, bounds, loops and refused names.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "setup/xdvdfs.h"
 #include "support/xdvdfs_writer.h"

@@ -1,11 +1,10 @@
-#include "support/save_fixture.h"
-
-#include "base/handles_win.h"
-#include "support/pe_fixture.h"
-
 #include <windows.h>
 
 #include <filesystem>
+
+#include "base/handles_win.h"
+#include "support/pe_fixture.h"
+#include "support/save_fixture.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-#include "support/xdvdfs_writer.h"
-
 #include <windows.h>
+
 #include <winioctl.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <set>
 
 #include "base/handles_win.h"
+#include "support/xdvdfs_writer.h"
 
 namespace {
 
