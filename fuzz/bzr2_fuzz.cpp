@@ -1,10 +1,10 @@
 // The BZR2 texture package reader: its table, the zlib stream walk with inflation, and the
 // tiled texture decoder.
-#include "art/bzr2.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "art/bzr2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> package(data, size);

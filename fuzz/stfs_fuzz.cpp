@@ -1,9 +1,9 @@
 // The content package reader: the file table walk and the block reads over hash blocks.
-#include "art/stfs.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "art/stfs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> package(data, size);

@@ -1,10 +1,10 @@
 // The Xbox 360 tiled texture decoder: the first 5 bytes choose width, height and block kind,
 // the rest is the texture data.
-#include "art/dxt.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "art/dxt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5)

@@ -1,9 +1,9 @@
 // The XBE title image reader over whole files, with the DXT1 decoder behind it.
-#include "art/xbe.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "art/xbe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ArtImage image;

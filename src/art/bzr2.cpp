@@ -1,12 +1,12 @@
 #include "art/bzr2.h"
 
-#include "art/dxt.h"
-#include "base/byte_reader.h"
+#include <algorithm>
+#include <cstring>
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstring>
+#include "art/dxt.h"
+#include "base/byte_reader.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // Textures of a BZR2 package: a table of named Xbox 360 tiled DXT textures followed by
 // zlib streams that inflate to one data space. DEFLATE comes from zlib. No Windows header.
 
-#include "art/art_image.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "art/art_image.h"
 
 // The most inflated output one read may produce, whatever the package claims.
 inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} << 20;

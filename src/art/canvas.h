@@ -2,9 +2,9 @@
 // Pixel work on pictures: cropping, the box blur and the shading, panels and logo that the
 // window's background is composed of. No Windows header.
 
-#include "art/art_image.h"
-
 #include <cstdint>
+
+#include "art/art_image.h"
 
 // The rectangle x, y, width by height of the image, clamped: x into [0, W - 1], y into
 // [0, H - 1], the size to what remains. Nothing happens when width or height is not positive.

@@ -1,8 +1,8 @@
 #include "art/dxt.h"
 
-#include "base/byte_reader.h"
-
 #include <algorithm>
+
+#include "base/byte_reader.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // DXT (BC1 and BC3 layout) texture blocks: the plain row-by-row layout of the first Xbox's
 // title images, and the tiled layout of Xbox 360 textures. No Windows header.
 
-#include "art/art_image.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "art/art_image.h"
 
 // The 16 pixels of one 4 by 4 tile, row by row, premultiplied 0xAARRGGBB.
 using DxtTile = std::array<std::uint32_t, 16>;

@@ -2,11 +2,11 @@
 // Art source lists turned into pictures: each alternative's file is read and tried as an XBE
 // title image, a content package's background, a BZR2 texture or an ordinary image.
 
-#include "art/art_image.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "art/art_image.h"
 
 struct Manifest;
 

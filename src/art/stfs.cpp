@@ -1,9 +1,9 @@
 #include "art/stfs.h"
 
-#include "base/byte_reader.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "base/byte_reader.h"
 
 namespace {
 

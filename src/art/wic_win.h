@@ -2,14 +2,14 @@
 // Ordinary image files (PNG, JPEG, BMP, GIF, TIFF, ...) and resizing, through the Windows
 // Imaging Component. COM must already be initialised on the calling thread.
 
-#include "art/art_image.h"
-
 #include <windows.h>
 
 #include <wincodec.h>
 
 #include <cstdint>
 #include <span>
+
+#include "art/art_image.h"
 
 // The process-wide WIC factory, created on first use and kept for the life of the process;
 // null when it cannot be created (then every step below fails).

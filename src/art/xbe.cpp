@@ -1,9 +1,9 @@
 #include "art/xbe.h"
 
+#include <cstring>
+
 #include "art/dxt.h"
 #include "base/byte_reader.h"
-
-#include <cstring>
 
 namespace {
 

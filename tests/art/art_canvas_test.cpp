@@ -1,9 +1,9 @@
-#include "art/canvas.h"
+#include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
+#include "art/canvas.h"
 
 namespace {
 

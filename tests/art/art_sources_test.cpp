@@ -1,13 +1,13 @@
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
 #include "art/sources_win.h"
 #include "art/wic_win.h"
 #include "manifest/manifest.h"
 #include "support/art_fixture.h"
 #include "support/ini_fixture.h"
 #include "support/pe_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <objbase.h>
 
 namespace {
 

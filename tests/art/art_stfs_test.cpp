@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "art/stfs.h"
 #include "support/art_fixture.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "support/art_fixture.h"
-
-#include "art/dxt.h"
-
 #include <windows.h>
 
 #include <shlwapi.h>
 #include <wincodec.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include <zlib.h>
+
+#include "art/dxt.h"
+#include "support/art_fixture.h"
 
 void PutLE(Bytes& bytes, std::size_t at, std::uint64_t value, int size) {
     if (bytes.size() < at + size)
