@@ -18,8 +18,9 @@ bool IsFile(const std::wstring& path);
 // A folder is at the path.
 bool IsFolder(const std::wstring& path);
 
-// Reads the whole file into `bytes`. Fails, with a message naming the file, when it cannot be
-// opened or read, or when it is larger than `max_bytes` (nothing is read then, so a cut-off
-// file is never taken for a whole one).
+// Reads the whole file into `bytes`. Fails, with a message naming the file and `bytes` empty,
+// when it cannot be opened or read, when it reads short, or when it is larger than `max_bytes`
+// (nothing is read then), so a cut-off file is never taken for a whole one. When the file cannot be opened, GetLastError() still
+// gives the reason afterwards.
 bool ReadWholeFile(const std::wstring& path, std::size_t max_bytes, std::vector<std::uint8_t>& bytes,
                    std::wstring& error);

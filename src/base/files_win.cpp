@@ -28,7 +28,9 @@ bool ReadWholeFile(const std::wstring& path, std::size_t max_bytes, std::vector<
     OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
-        error = L"Cannot open " + path + L": " + SystemErrorText(GetLastError());
+        const DWORD code = GetLastError();
+        error = L"Cannot open " + path + L": " + SystemErrorText(code);
+        SetLastError(code);  // callers may tell a missing file from one they cannot open
         return false;
     }
     LARGE_INTEGER size{};
@@ -51,10 +53,13 @@ bool ReadWholeFile(const std::wstring& path, std::size_t max_bytes, std::vector<
             bytes.clear();
             return false;
         }
-        if (got == 0)
-            break;  // the file shrank while it was read: keep what is there
+        if (got == 0) {
+            // The file shrank while it was read: what there is may be half old, half new.
+            error = L"Cannot read " + path + L": it changed while it was read";
+            bytes.clear();
+            return false;
+        }
         done += got;
     }
-    bytes.resize(done);
     return true;
 }

@@ -25,8 +25,7 @@ void LoadUserSettings(Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
     // Before the first Save there is no file: every value is its default, and no profile call
     // is needed to find that out.
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const bool exists = IsFile(file);
     auto read = [&](const wchar_t* section) { return exists ? ReadIniKeys(file, section) : IniKeys{}; };
     const IniKeys settings = read(L"settings");
     for (SettingDef& setting : manifest.settings) {

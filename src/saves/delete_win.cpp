@@ -1,5 +1,7 @@
 #include "saves/delete_win.h"
 
+#include <windows.h>
+
 #include <shellapi.h>
 
 #include <vector>
@@ -29,7 +31,7 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     error =
         L"Could not delete\n" + save.folder_path + L"\n\nIs the game still running, or a file in it open?";
     // A folder that went away since the list was made: the shell would only ask about it.
-    if (GetFileAttributesW(save.folder_path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (!Exists(save.folder_path))
         return false;
     // The shell's list form: each path ends in a zero, and one more zero ends the list.
     std::wstring from = save.folder_path + L'\0';
@@ -47,8 +49,7 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     if (mode == DeleteMode::ToRecycleBin)
         operation.fFlags |= FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
     const int result = SHFileOperationW(&operation);
-    if (result == 0 && !operation.fAnyOperationsAborted &&
-        GetFileAttributesW(save.folder_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (result == 0 && !operation.fAnyOperationsAborted && !Exists(save.folder_path)) {
         error.clear();
         return true;
     }

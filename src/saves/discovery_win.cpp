@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "base/files.h"
 #include "base/handles_win.h"
 #include "base/text.h"
 #include "manifest/manifest.h"
@@ -79,24 +80,8 @@ std::wstring ProfileName(const Manifest& manifest) {
 }
 
 bool ReadNameFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
-        return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<std::uint64_t>(size.QuadPart) > kMaxNameFileSize)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() &&
-        (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-         read != bytes.size())) {
-        bytes.clear();
-        return false;
-    }
-    return true;
+    std::wstring error;
+    return ReadWholeFile(path, kMaxNameFileSize, bytes, error);
 }
 
 std::wstring ReadSaveMetaName(const std::wstring& path) {

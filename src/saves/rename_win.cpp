@@ -105,8 +105,7 @@ bool RewriteSaveMeta(const std::wstring& path, const std::wstring& name) {
     if (!ReadNameFile(path, bytes)) {
         // Only a file that is not there starts from nothing; one that cannot be read is kept.
         const DWORD error = GetLastError();
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
-            (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND))
+        if (Exists(path) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND))
             return false;
         bytes.clear();
     }
