@@ -1,0 +1,15 @@
+#pragma once
+
+// The process's XInput gamepads, read through XInput 1.4 loaded at run time.
+
+#include <cstdint>
+
+#include "input/pad_layout.h"
+
+// The positions pressed on every connected controller, combined. Slots found empty are
+// probed again only on every 31st call. Nothing is reported when XInput is missing.
+std::uint32_t PollXInput(KeyScheme scheme);
+
+// Replaces how a slot is read (tests read made-up states through it) and starts the slot
+// probing afresh, as on the first call. A null reader goes back to XInput.
+void SetGamepadReader(GamepadPoller::Reader reader);
