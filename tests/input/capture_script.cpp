@@ -16,15 +16,15 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-OwnerWindow::OwnerWindow() {
+OwnerWindow::OwnerWindow(int width, int height) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = OwnerProc;
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"InputTestOwner";
     RegisterClassExW(&window_class);  // again for every test: fails harmlessly
-    window_ = CreateWindowExW(0, L"InputTestOwner", L"Owner", WS_OVERLAPPEDWINDOW, 100, 80, 900, 600, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, L"InputTestOwner", L"Owner", WS_OVERLAPPEDWINDOW, 100, 80, width, height,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 

@@ -11,7 +11,7 @@
 // A plain top-level window standing in for the main window.
 class OwnerWindow {
 public:
-    OwnerWindow();
+    explicit OwnerWindow(int width = 900, int height = 600);
     ~OwnerWindow();
     OwnerWindow(const OwnerWindow&) = delete;
     OwnerWindow& operator=(const OwnerWindow&) = delete;

@@ -1,0 +1,251 @@
+#include "input/pad_widget.h"
+
+#include "input/pad_draw.h"
+#include "input/pad_layout.h"
+#include "input/xinput_win.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"CorvanePad";
+
+// The one widget of the process, UI thread only.
+struct PadState {
+    HWND widget = nullptr;
+    PadHost host;
+    int highlight = -1;
+    std::uint32_t pressed = 0;
+};
+PadState pad;
+std::function<bool(unsigned vk)> key_reader;
+
+bool KeyDown(unsigned vk) {
+    if (key_reader)
+        return key_reader(vk);
+    return GetAsyncKeyState(static_cast<int>(vk)) < 0;  // down now
+}
+
+PadLook CurrentLook() {
+    return pad.host.look ? pad.host.look() : PadLook{};
+}
+
+std::vector<PadBinding> CurrentBindings() {
+    return pad.host.bindings ? pad.host.bindings() : std::vector<PadBinding>{};
+}
+
+HBRUSH WindowBrush(const PadLook& look) {
+    return look.window_brush ? look.window_brush : GetSysColorBrush(COLOR_WINDOW);
+}
+
+// The widget's width in 96-DPI units.
+int WidthUnits(HWND widget, int dpi) {
+    RECT client{};
+    GetClientRect(widget, &client);
+    return MulDiv(client.right, 96, dpi);
+}
+
+RECT PictureRect(HWND widget, int dpi) {
+    const PadRect r = ScaleRect(PadPictureRect(WidthUnits(widget, dpi)), dpi);
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void InvalidatePicture() {
+    if (!pad.widget)
+        return;
+    const RECT picture = PictureRect(pad.widget, CurrentLook().dpi);
+    InvalidateRect(pad.widget, &picture, FALSE);
+}
+
+LRESULT OnSize(HWND widget) {
+    const PadLook look = CurrentLook();
+    const int width = WidthUnits(widget, look.dpi);
+    const auto s = [&look](int units) { return ScaleForDpi(units, look.dpi); };
+    for (const PadBinding& b : CurrentBindings()) {
+        if (b.pad_index < 0 || !b.box)
+            continue;
+        const PadRect r = PadCellRect(b.pad_index, width);
+        MoveWindow(b.box, s(r.left), s(r.top) + s(kPadCaptionHeight), s(r.right) - s(r.left),
+                   s(kPadBoxHeight), FALSE);
+    }
+    InvalidateRect(widget, nullptr, TRUE);
+    return 0;
+}
+
+// Owners for the off-screen bitmap the widget paints into.
+class MemoryCanvas {
+public:
+    MemoryCanvas(HDC dc, int width, int height)
+        : dc_(CreateCompatibleDC(dc)), bitmap_(CreateCompatibleBitmap(dc, width, height)) {
+        if (dc_ && bitmap_)
+            old_ = SelectObject(dc_, bitmap_);
+    }
+    ~MemoryCanvas() {
+        if (old_)
+            SelectObject(dc_, old_);
+        if (bitmap_)
+            DeleteObject(bitmap_);
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+    HDC dc() const { return old_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// The part of the main window's composed background that lies under the widget.
+bool CopyBackground(HDC target, HWND widget, const PadLook& look, const RECT& client) {
+    if (!look.background_bitmap || !pad.host.main_window)
+        return false;
+    HDC source = CreateCompatibleDC(target);
+    if (!source)
+        return false;
+    HGDIOBJ old = SelectObject(source, look.background_bitmap);
+    POINT origin{0, 0};
+    MapWindowPoints(widget, pad.host.main_window, &origin, 1);
+    BitBlt(target, 0, 0, client.right, client.bottom, source, origin.x, origin.y, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    return true;
+}
+
+void Paint(HWND widget, HDC dc) {
+    RECT client{};
+    GetClientRect(widget, &client);
+    MemoryCanvas canvas(dc, client.right, client.bottom);
+    if (!canvas.dc())
+        return;
+    const PadLook look = CurrentLook();
+    if (!CopyBackground(canvas.dc(), widget, look, client))
+        FillRect(canvas.dc(), &client, WindowBrush(look));
+
+    PadScene scene;
+    scene.width = MulDiv(client.right, 96, look.dpi);
+    scene.dpi = look.dpi;
+    scene.font = look.font;
+    scene.background = look.background_bitmap != nullptr;
+    scene.velmark = pad.host.scheme == KeyScheme::velmark;
+    scene.highlight = pad.highlight;
+    scene.pressed = pad.pressed;
+    for (const PadBinding& b : CurrentBindings()) {
+        if (b.pad_index >= 0 && b.box)
+            scene.captions.push_back(PadCaption{b.pad_index, b.label});
+    }
+    PaintPadScene(canvas.dc(), scene);
+    BitBlt(dc, 0, 0, client.right, client.bottom, canvas.dc(), 0, 0, SRCCOPY);
+}
+
+LRESULT OnPaint(HWND widget) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(widget, &paint);
+    if (dc)
+        Paint(widget, dc);
+    EndPaint(widget, &paint);
+    return 0;
+}
+
+LRESULT OnBoxColour(HDC dc, HWND box) {
+    const PadLook look = CurrentLook();
+    if (!look.background_brush)
+        return reinterpret_cast<LRESULT>(WindowBrush(look));
+    // The brush is the main window's background: line its pattern up with the main window.
+    POINT origin{0, 0};
+    MapWindowPoints(box, pad.host.main_window, &origin, 1);
+    SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+    return reinterpret_cast<LRESULT>(look.background_brush);
+}
+
+LRESULT CALLBACK PadWindowProc(HWND widget, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SIZE:
+            return OnSize(widget);
+        case WM_PAINT:
+            return OnPaint(widget);
+        case WM_ERASEBKGND:
+            return 1;  // painting covers everything
+        case WM_COMMAND:
+        case WM_CONTEXTMENU:
+            return SendMessageW(pad.host.main_window, message, wparam, lparam);
+        case WM_TIMER:
+            if (wparam == kPadTimerId) {
+                PollPad();
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORBTN:
+            return OnBoxColour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_NCDESTROY:
+            if (widget == pad.widget)
+                ResetPadWidget();
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(widget, message, wparam, lparam);
+}
+
+}  // namespace
+
+HWND CreatePadWidget(HWND parent, HINSTANCE instance, PadHost host) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof(window_class);
+        window_class.lpfnWndProc = PadWindowProc;
+        window_class.hInstance = instance;
+        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window_class.lpszClassName = kClassName;
+        registered = RegisterClassExW(&window_class) != 0;
+    }
+    pad = PadState{};
+    pad.host = std::move(host);
+    pad.widget = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 10,
+                                 10, parent, nullptr, instance, nullptr);
+    return pad.widget;
+}
+
+void SetPadHighlight(int pad_index) {
+    if (pad_index == pad.highlight)
+        return;
+    pad.highlight = pad_index;
+    InvalidatePicture();
+}
+
+void PollPad() {
+    std::uint32_t mask = 0;
+    HWND main = pad.host.main_window;
+    if (pad.widget && IsWindowVisible(pad.widget) && IsWindowEnabled(main) && GetForegroundWindow() == main) {
+        for (const PadBinding& b : CurrentBindings()) {
+            if (b.pad_index < 0)
+                continue;
+            for (const KeyInfo* key : ParseKeys(b.value)) {
+                if (KeyDown(key->vk))
+                    mask |= 1u << b.pad_index;
+            }
+        }
+        mask |= PollXInput(pad.host.scheme);
+    }
+    if (mask == pad.pressed)
+        return;
+    pad.pressed = mask;
+    InvalidatePicture();
+}
+
+int PadHighlight() {
+    return pad.highlight;
+}
+
+std::uint32_t PadPressedMask() {
+    return pad.pressed;
+}
+
+void SetPadKeyReader(std::function<bool(unsigned vk)> key_down) {
+    key_reader = std::move(key_down);
+}
+
+void ResetPadWidget() {
+    pad = PadState{};
+}

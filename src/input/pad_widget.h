@@ -1,0 +1,63 @@
+#pragma once
+
+// The gamepad widget ("CorvanePad"): a child window that draws the controller between four
+// panels, places the binding boxes of pad positions beside what they drive, and lights the
+// positions being edited or pressed.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/keys.h"
+
+// One key setting on the pad.
+struct PadBinding {
+    int pad_index = -1;
+    HWND box = nullptr;  // its binding box, a child of the widget
+    std::wstring label;
+    std::wstring value;  // the binding value, stored form
+};
+
+// How the widget looks right now. The background bitmap is the main window's composed
+// background (client coordinates of the main window); the widget copies the part under
+// itself. Both background handles are null while no background picture is in use.
+struct PadLook {
+    int dpi = 96;
+    HFONT font = nullptr;
+    HBRUSH window_brush = nullptr;  // null: the system window brush
+    HBRUSH background_brush = nullptr;
+    HBITMAP background_bitmap = nullptr;
+};
+
+// What the widget asks of the window it sits in.
+struct PadHost {
+    HWND main_window = nullptr;  // gets the boxes' WM_COMMAND and WM_CONTEXTMENU
+    KeyScheme scheme = KeyScheme::xbox;
+    std::function<PadLook()> look;
+    std::function<std::vector<PadBinding>()> bindings;
+};
+
+// Registers "CorvanePad" (once) and creates the widget as a hidden child of `parent`. The
+// caller starts its timer: SetTimer(widget, kPadTimerId, kPadTimerPeriod).
+HWND CreatePadWidget(HWND parent, HINSTANCE instance, PadHost host);
+inline constexpr UINT_PTR kPadTimerId = 1;
+inline constexpr UINT kPadTimerPeriod = 33;
+
+// Marks the position whose box is being edited or has the focus (-1: none); repaints the
+// picture only when the mark moves.
+void SetPadHighlight(int pad_index);
+// The timer's work: lights what is held on the keyboard or pressed on a gamepad, while the
+// widget is shown and the main window is enabled and in front; clears the lights otherwise.
+void PollPad();
+
+// The lit state, for the window's tests.
+int PadHighlight();
+std::uint32_t PadPressedMask();
+// Replaces how the poll asks whether a key is down (tests hold keys through it); a null
+// reader goes back to GetAsyncKeyState.
+void SetPadKeyReader(std::function<bool(unsigned vk)> key_down);
+// Forgets the widget when its window goes (its state starts afresh with the next one).
+void ResetPadWidget();
