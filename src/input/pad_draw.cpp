@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/gdi_win.h"
 #include "input/pad_layout.h"
 
 using namespace Gdiplus;
@@ -261,7 +262,7 @@ void DrawController(HDC dc, const RECT& picture, int highlight, std::uint32_t pr
 
 void PaintPadScene(HDC dc, const PadScene& scene) {
     const auto s = [&scene](int units) { return ScaleForDpi(units, scene.dpi); };
-    HGDIOBJ old_font = scene.font ? SelectObject(dc, scene.font) : nullptr;
+    SelectGuard select_font(dc, scene.font);
     SetBkMode(dc, TRANSPARENT);
     const COLORREF title_color = scene.background ? RGB(240, 240, 240) : GetSysColor(COLOR_WINDOWTEXT);
     const COLORREF caption_color = scene.background ? RGB(200, 200, 200) : GetSysColor(COLOR_GRAYTEXT);
@@ -302,8 +303,6 @@ void PaintPadScene(HDC dc, const PadScene& scene) {
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
                   DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_CENTER);
     }
-    if (old_font)
-        SelectObject(dc, old_font);
 
     const PadRect picture = ScaleRect(PadPictureRect(scene.width), scene.dpi);
     DrawController(dc, RECT{picture.left, picture.top, picture.right, picture.bottom}, scene.highlight,

@@ -1,5 +1,6 @@
 #include "input/pad_widget.h"
 
+#include "base/gdi_win.h"
 #include "input/pad_draw.h"
 #include "input/pad_layout.h"
 #include "input/xinput_win.h"
@@ -70,57 +71,31 @@ LRESULT OnSize(HWND widget) {
     return 0;
 }
 
-// Owners for the off-screen bitmap the widget paints into.
-class MemoryCanvas {
-public:
-    MemoryCanvas(HDC dc, int width, int height)
-        : dc_(CreateCompatibleDC(dc)), bitmap_(CreateCompatibleBitmap(dc, width, height)) {
-        if (dc_ && bitmap_)
-            old_ = SelectObject(dc_, bitmap_);
-    }
-    ~MemoryCanvas() {
-        if (old_)
-            SelectObject(dc_, old_);
-        if (bitmap_)
-            DeleteObject(bitmap_);
-        if (dc_)
-            DeleteDC(dc_);
-    }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-    HDC dc() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_ = nullptr;
-};
-
 // The part of the main window's composed background that lies under the widget.
 bool CopyBackground(HDC target, HWND widget, const PadLook& look, const RECT& client) {
     if (!look.background_bitmap || !pad.host.main_window)
         return false;
-    HDC source = CreateCompatibleDC(target);
+    MemoryDC source(target);
     if (!source)
         return false;
-    HGDIOBJ old = SelectObject(source, look.background_bitmap);
+    SelectGuard select(source.Get(), look.background_bitmap);
     POINT origin{0, 0};
     MapWindowPoints(widget, pad.host.main_window, &origin, 1);
-    BitBlt(target, 0, 0, client.right, client.bottom, source, origin.x, origin.y, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    BitBlt(target, 0, 0, client.right, client.bottom, source.Get(), origin.x, origin.y, SRCCOPY);
     return true;
 }
 
 void Paint(HWND widget, HDC dc) {
     RECT client{};
     GetClientRect(widget, &client);
-    MemoryCanvas canvas(dc, client.right, client.bottom);
-    if (!canvas.dc())
+    MemoryDC memory(dc);
+    OwnedBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    if (!memory || !bitmap)
         return;
+    SelectGuard select(memory.Get(), bitmap.Get());
     const PadLook look = CurrentLook();
-    if (!CopyBackground(canvas.dc(), widget, look, client))
-        FillRect(canvas.dc(), &client, WindowBrush(look));
+    if (!CopyBackground(memory.Get(), widget, look, client))
+        FillRect(memory.Get(), &client, WindowBrush(look));
 
     PadScene scene;
     scene.width = MulDiv(client.right, 96, look.dpi);
@@ -134,16 +109,14 @@ void Paint(HWND widget, HDC dc) {
         if (b.pad_index >= 0 && b.box)
             scene.captions.push_back(PadCaption{b.pad_index, b.label});
     }
-    PaintPadScene(canvas.dc(), scene);
-    BitBlt(dc, 0, 0, client.right, client.bottom, canvas.dc(), 0, 0, SRCCOPY);
+    PaintPadScene(memory.Get(), scene);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT OnPaint(HWND widget) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(widget, &paint);
-    if (dc)
-        Paint(widget, dc);
-    EndPaint(widget, &paint);
+    PaintDC paint(widget);
+    if (paint.Get())
+        Paint(widget, paint.Get());
     return 0;
 }
 
@@ -217,7 +190,8 @@ void SetPadHighlight(int pad_index) {
 void PollPad() {
     std::uint32_t mask = 0;
     HWND main = pad.host.main_window;
-    if (pad.widget && IsWindowVisible(pad.widget) && IsWindowEnabled(main) && GetForegroundWindow() == main) {
+    const HWND front = pad.host.foreground ? pad.host.foreground() : GetForegroundWindow();
+    if (pad.widget && IsWindowVisible(pad.widget) && IsWindowEnabled(main) && front == main) {
         for (const PadBinding& b : CurrentBindings()) {
             if (b.pad_index < 0)
                 continue;

@@ -38,6 +38,9 @@ struct PadHost {
     KeyScheme scheme = KeyScheme::xbox;
     std::function<PadLook()> look;
     std::function<std::vector<PadBinding>()> bindings;
+    // The window in front; GetForegroundWindow unless replaced (tests run beside other
+    // programs that may take the front at any time).
+    std::function<HWND()> foreground;
 };
 
 // Registers "CorvanePad" (once) and creates the widget as a hidden child of `parent`. The

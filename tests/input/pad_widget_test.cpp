@@ -39,6 +39,7 @@ protected:
         host.scheme = scheme;
         host.look = [this] { return look; };
         host.bindings = [this] { return bindings; };
+        host.foreground = [this] { return front; };
         widget = CreatePadWidget(owner.hwnd(), GetModuleHandleW(nullptr), host);
         ASSERT_NE(widget, nullptr);
         for (const auto& [name, value] :
@@ -85,6 +86,7 @@ protected:
     PadLook look;
     std::vector<PadBinding> bindings;
     HWND widget = nullptr;
+    HWND front = nullptr;  // the window the widget sees in front
 };
 
 TEST_F(PadWidget, BoxesSitUnderTheirCaptionsAt96And144Dpi) {
@@ -197,17 +199,12 @@ bool ReadHeldPad(unsigned slot, GamepadReading& r) {
     return true;
 }
 
-bool BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    return GetForegroundWindow() == window;
-}
-
 TEST_F(PadWidget, PollingLightsPressedButtonsOnlyWhileTheMainWindowIsInFront) {
     Open(96);
     SetGamepadReader(ReadHeldPad);
     held_pad = GamepadReading{};
     held_pad.buttons = 0x1000 | 0x0100;  // A and the left shoulder
-    ASSERT_TRUE(BringToFront(owner.hwnd()));
+    front = owner.hwnd();
     PollPad();
     EXPECT_EQ(PadPressedMask(), PadBit(L"a") | PadBit(L"black"));
 
@@ -219,14 +216,14 @@ TEST_F(PadWidget, PollingLightsPressedButtonsOnlyWhileTheMainWindowIsInFront) {
     // Another window in front: every pressed light goes within one tick; the focus mark stays.
     SetPadHighlight(3);
     OwnerWindow other;
-    ASSERT_TRUE(BringToFront(other.hwnd()));
+    front = other.hwnd();
     ValidateRect(widget, nullptr);
     PollPad();
     EXPECT_EQ(PadPressedMask(), 0u);
     EXPECT_TRUE(Pending());
     EXPECT_EQ(PadHighlight(), 3);
 
-    ASSERT_TRUE(BringToFront(owner.hwnd()));
+    front = owner.hwnd();
     PollPad();
     EXPECT_NE(PadPressedMask(), 0u);
     // A disabled main window (a capture or a message box is running) clears them too.
@@ -234,7 +231,7 @@ TEST_F(PadWidget, PollingLightsPressedButtonsOnlyWhileTheMainWindowIsInFront) {
     PollPad();
     EXPECT_EQ(PadPressedMask(), 0u);
     EnableWindow(owner.hwnd(), TRUE);
-    ASSERT_TRUE(BringToFront(owner.hwnd()));
+    front = owner.hwnd();
     PollPad();
     EXPECT_NE(PadPressedMask(), 0u);
     // And so does a hidden widget (its page is not shown).
@@ -249,7 +246,7 @@ TEST_F(PadWidget, TheVelmarkNamingLightsTheBumpers) {
     held_pad = GamepadReading{};
     held_pad.buttons = 0x0100 | 0x0200;
     held_pad.right_trigger = 31;
-    ASSERT_TRUE(BringToFront(owner.hwnd()));
+    front = owner.hwnd();
     PollPad();
     EXPECT_EQ(PadPressedMask(), PadBit(L"left_bumper") | PadBit(L"right_bumper") | PadBit(L"right_trigger"));
 }
@@ -259,7 +256,7 @@ TEST_F(PadWidget, AHeldKeyLightsEveryPositionItDrives) {
     SetGamepadReader([](unsigned, GamepadReading&) { return false; });
     unsigned held = 0;
     SetPadKeyReader([&held](unsigned vk) { return vk == held; });
-    ASSERT_TRUE(BringToFront(owner.hwnd()));
+    front = owner.hwnd();
     held = 'Q';  // bound to the left trigger and the right stick's click
     PollPad();
     EXPECT_EQ(PadPressedMask(), PadBit(L"left_trigger") | PadBit(L"right_stick_click"));
