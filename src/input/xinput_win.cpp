@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <xinput.h>
 
-#include <memory>
+#include <utility>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The binding editor: clicks, the right-click menu and the status line after a change.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "capture_script.h"
 #include "input/binding_menu.h"

@@ -1,9 +1,9 @@
 // Binding edits, the menu's entries, the capture dialog's verdicts and the change report.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "input/bindings.h"
 

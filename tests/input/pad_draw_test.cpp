@@ -1,12 +1,12 @@
 // The drawn controller: a few pixels that tell the schemes and the lit states apart.
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
 // GDI+ needs the Windows types first.
 #include <gdiplus.h>
 
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "input/pad_draw.h"
 #include "input/pad_layout.h"

@@ -1,10 +1,10 @@
 // The gamepad widget's geometry and the XInput state mapping, without a window or a pad.
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "input/pad_layout.h"
 

@@ -1,9 +1,9 @@
 // The gamepad widget window: box placement, lighting, polling and what it passes on.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "capture_script.h"
 #include "input/pad_draw.h"
