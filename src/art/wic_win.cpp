@@ -35,14 +35,12 @@ private:
 }  // namespace
 
 IWICImagingFactory* WicFactory() {
-    // Kept for the life of the process: never released, so no release can run after COM ends.
-    static IWICImagingFactory* factory = [] {
-        IWICImagingFactory* created = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&created))))
-            created = nullptr;
-        return created;
-    }();
+    // Kept for the life of the process once made (never released, so no release can run after
+    // COM has gone); a failed attempt is tried again on the next use.
+    static IWICImagingFactory* factory = nullptr;
+    if (!factory && FAILED(CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER,
+                                            IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+        factory = nullptr;
     return factory;
 }
 
