@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/key_bindings.h"
 #include "app/launcher_page.h"
 #include "app/layout.h"
 #include "app/paint.h"
@@ -14,6 +15,7 @@
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "input/pad_widget.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"

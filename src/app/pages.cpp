@@ -7,9 +7,11 @@
 #include <climits>
 
 #include "app/app_messages.h"
+#include "app/key_bindings.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "input/keys.h"
+#include "input/pad_widget.h"
 #include "manifest/manifest.h"
 
 namespace {
@@ -169,8 +171,8 @@ void BuildSettingRows() {
                 continue;
             }
             if (!w.pad) {
-                w.pad = CreatePadWidget(w.window, Instance());
-                SetTimer(w.pad, 1, 33, nullptr);
+                w.pad = CreateWindowPadWidget(w.window, Instance());
+                SetTimer(w.pad, kPadTimerId, kPadTimerPeriod, nullptr);
                 w.pad_note = MakeStatic(
                     L"Click a box and press a key (Esc cancels). Right-click a box to "
                     L"add another key, clear it or restore its default.");

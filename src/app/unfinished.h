@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the parts of the window that are not built yet: the setup run, the
-// Saves page actions, the binding editor and gamepad picture, and the background art.
+// Saves page actions and the background art.
 // Each one says plainly in the status line that it is not available yet. Delete an
 // entry here when its real implementation lands.
 
@@ -22,13 +22,6 @@ void OpenSavesFolder();
 void StartRename();
 bool RenameSave(int item, const std::wstring& name);
 void DeleteSelectedSave();
-
-// Binding editor and gamepad picture.
-void EditBinding(SettingDef& setting, bool add);
-void ShowBindingMenu(SettingDef& setting, LPARAM position);
-void SetPadHighlight(int pad_index);
-// The widget window ("CorvanePad") that holds the binding boxes of pad positions.
-HWND CreatePadWidget(HWND parent, HINSTANCE instance);
 
 // Background art.
 void LoadBackgroundAndLogo();

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture_script.h"
+#include "support/capture_script.h"
 #include "input/binding_menu.h"
 
 namespace {

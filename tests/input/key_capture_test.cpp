@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture_script.h"
+#include "support/capture_script.h"
 #include "input/key_capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture_script.h"
+#include "support/capture_script.h"
 #include "input/pad_draw.h"
 #include "input/pad_layout.h"
 #include "input/pad_widget.h"

@@ -1,4 +1,4 @@
-#include "capture_script.h"
+#include "support/capture_script.h"
 
 namespace {
 

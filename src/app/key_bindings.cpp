@@ -1,0 +1,86 @@
+#include "app/key_bindings.h"
+
+#include <vector>
+
+#include "app/launcher_page.h"
+#include "app/setting_controls.h"
+#include "app/window_state.h"
+#include "input/binding_menu.h"
+#include "input/pad_widget.h"
+#include "manifest/manifest.h"
+
+namespace {
+
+BindingTarget TargetFor(SettingDef& s) {
+    BindingTarget target;
+    target.label = s.label;
+    target.default_value = s.default_value;
+    target.value = &s.value;
+    target.box = s.control_handle;
+    target.pad_index = s.pad_index;
+    return target;
+}
+
+BindingHost HostFor(SettingDef& s) {
+    WindowState& w = Window();
+    BindingHost host;
+    host.main_window = w.window;
+    host.scheme = TheManifest().key_scheme;
+    host.dpi = w.dpi;
+    host.font = w.normal_font.Get();
+    host.set_pad_highlight = SetPadHighlight;
+    host.value_changed = [&s] {
+        WindowState& state = Window();
+        state.suppress_change = true;
+        ShowValue(s);
+        state.suppress_change = false;
+        RefreshLaunchPreview();  // the game's form of the value may have changed
+    };
+    host.set_status = SetStatus;
+    for (const SettingDef& other : TheManifest().settings) {
+        if (other.type == SettingType::Key && &other != &s)
+            host.others.push_back(BindingView{other.label, other.value});
+    }
+    return host;
+}
+
+PadLook CurrentPadLook() {
+    const WindowState& w = Window();
+    PadLook look;
+    look.dpi = w.dpi;
+    look.font = w.normal_font.Get();
+    look.window_brush = w.window_brush;
+    look.background_brush = w.background_brush.Get();
+    look.background_bitmap = w.background_bitmap.Get();
+    return look;
+}
+
+std::vector<PadBinding> CurrentPadBindings() {
+    std::vector<PadBinding> bindings;
+    for (const SettingDef& s : TheManifest().settings) {
+        if (s.type == SettingType::Key && s.pad_index >= 0 && s.control_handle)
+            bindings.push_back(PadBinding{s.pad_index, s.control_handle, s.label, s.value});
+    }
+    return bindings;
+}
+
+}  // namespace
+
+void EditBinding(SettingDef& setting, bool add) {
+    BindingTarget target = TargetFor(setting);
+    EditBinding(target, HostFor(setting), add);
+}
+
+void ShowBindingMenu(SettingDef& setting, LPARAM position) {
+    BindingTarget target = TargetFor(setting);
+    ShowBindingMenu(target, HostFor(setting), position);
+}
+
+HWND CreateWindowPadWidget(HWND parent, HINSTANCE instance) {
+    PadHost host;
+    host.main_window = parent;
+    host.scheme = TheManifest().key_scheme;
+    host.look = [] { return HasWindowState() ? CurrentPadLook() : PadLook{}; };
+    host.bindings = [] { return HasWindowState() ? CurrentPadBindings() : std::vector<PadBinding>{}; };
+    return CreatePadWidget(parent, instance, std::move(host));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The window's side of the binding editor and the gamepad widget: which setting a box
+// belongs to, what the editor and the widget read from the window state, and what a
+// change refreshes.
+
+#include <windows.h>
+
+struct SettingDef;
+
+// A click on a key setting's binding box (add false) or "Add another key…" (add true).
+void EditBinding(SettingDef& setting, bool add);
+// WM_CONTEXTMENU on a key setting's binding box.
+void ShowBindingMenu(SettingDef& setting, LPARAM position);
+// The gamepad widget ("CorvanePad") for the window's pad positions, hidden until its page
+// is shown. The caller starts its timer.
+HWND CreateWindowPadWidget(HWND parent, HINSTANCE instance);
