@@ -87,6 +87,7 @@ TEST_F(DemoManifest, SetsTheGameUpFromItsDisc) {
     const SetupSpec& setup = manifest_.setup;
     EXPECT_EQ(setup.game_dir, L"game");
     EXPECT_EQ(setup.game_check, L"default.xbe");
+    EXPECT_EQ(setup.game_sha1.size(), 40u);
     ASSERT_EQ(setup.checks.size(), 2u);
     EXPECT_FALSE(setup.checks[0].exists.empty()) << "a check by path";
     EXPECT_FALSE(setup.checks[1].command.empty()) << "a check by command";
