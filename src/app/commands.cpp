@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/background.h"
 #include "app/key_bindings.h"
 #include "app/launcher_page.h"
 #include "app/layout.h"

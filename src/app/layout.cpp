@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/background.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
@@ -161,7 +162,7 @@ void PlaceNavigationAndPanels(const LayoutFrame& f, int content_height) {
     const int c = content_height;
     const int item = Scale(kNavigationItem);
     const int navigation_right = Scale(kMargin + kNavigationWidth);
-    const int navigation_height = w.background_bitmap ? item * w.page_count : c;
+    const int navigation_height = HasBackgroundArt() ? item * w.page_count : c;
     Move(w.navigation, Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height);
 
     w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_messages.h"
+#include "app/background.h"
 #include "app/commands.h"
 #include "app/launcher_page.h"
 #include "app/layout.h"

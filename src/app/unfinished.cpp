@@ -53,14 +53,3 @@ bool RenameSave(int, const std::wstring&) {
 void DeleteSelectedSave() {
     NotYet(L"Deleting saves");
 }
-
-void LoadBackgroundAndLogo() {
-    WindowState& w = Window();
-    w.background_description = L"Background: none (pictures are not available yet in this build)";
-    if (w.background_label)
-        SetWindowTextW(w.background_label, w.background_description.c_str());
-}
-void ComposeBackground() {}
-void ChooseBackgroundImage() {
-    NotYet(L"Choosing a background picture");
-}

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the parts of the window that are not built yet: the setup run, the
-// Saves page actions and the background art.
+// Stand-ins for the parts of the window that are not built yet: the setup run and the
+// Saves page actions.
 // Each one says plainly in the status line that it is not available yet. Delete an
 // entry here when its real implementation lands.
 
@@ -23,7 +23,3 @@ void StartRename();
 bool RenameSave(int item, const std::wstring& name);
 void DeleteSelectedSave();
 
-// Background art.
-void LoadBackgroundAndLogo();
-void ComposeBackground();
-void ChooseBackgroundImage();

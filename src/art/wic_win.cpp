@@ -5,32 +5,13 @@
 #include <new>
 #include <utility>
 
+#include "base/com_win.h"
+
 namespace {
 
 constexpr UINT kMaxSide = 16384;
 // Missing from mingw-w64's wincodec.h.
 constexpr WICBitmapInterpolationMode kHighQualityCubic = static_cast<WICBitmapInterpolationMode>(4);
-
-// Releases one COM interface in exactly one place.
-template <typename T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (p_)
-            p_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-
-    T* Get() const { return p_; }
-    T* operator->() const { return p_; }
-    T** Put() { return &p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
 
 }  // namespace
 
