@@ -2,8 +2,6 @@
 // setup can read, holding the disc folder's files and a default.xbe whose title image is the
 // demo's picture and whose SHA-1 is the one the demo manifest expects.
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <objbase.h>
@@ -13,6 +11,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "art/wic_win.h"
 #include "art/xbe.h"

@@ -1,11 +1,5 @@
 #include "support/demo_disc.h"
 
-#include "art/wic_win.h"
-#include "base/files.h"
-#include "support/art_fixture.h"
-#include "support/test_paths.h"
-#include "support/xdvdfs_writer.h"
-
 #include <windows.h>
 
 #include <objbase.h>
@@ -13,6 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+
+#include "art/wic_win.h"
+#include "base/files.h"
+#include "support/art_fixture.h"
+#include "support/test_paths.h"
+#include "support/xdvdfs_writer.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+#include "setup/setup_work.h"
+
+#include <windows.h>
+
+#include "launch/compose.h"
+#include "manifest/manifest.h"
+#include "manifest/paths.h"
+
+SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, bool redo_all) {
+    SetupWork work;
+    work.setup = manifest.setup;
+    work.title = manifest.title;
+    work.places = PlaceholderValuesOf(manifest);
+    work.log_path = ResolvePath(manifest.root, ExpandPlaceholders(work.places, manifest.setup.log));
+    work.source = source;
+    work.redo_all = redo_all;
+    work.environment = CurrentEnvironment();
+    work.clock = [] { return static_cast<std::uint32_t>(GetTickCount()); };
+    return work;
+}
+
+std::wstring SetupHeaderLine(const SetupWork& work) {
+    return (work.redo_all ? L"Setting up again (every step) " : L"Setting up ") + work.title + L" in " +
+           work.places.root + L" (log: " + work.log_path + L")";
+}

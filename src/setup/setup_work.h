@@ -1,0 +1,17 @@
+#pragma once
+// The parts of starting a setup run that the window's Run setup and `corvane.exe --setup`
+// share: the one value the worker gets, and the run's first log line.
+
+#include <string>
+
+#include "setup/runner.h"
+
+// A SetupWork for the manifest's setup with the given game copy: the setup as loaded, the
+// title, the placeholder values, the log file's full path, the launcher's environment, the
+// registry keys of the path refresh and GetTickCount as the clock. The caller adds the cancel
+// flag, the job, the open log file and the report.
+SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, bool redo_all);
+
+// "Setting up <title> in <root> (log: <log path>)", or "Setting up again (every step) ..."
+// when the run redoes a finished setup.
+std::wstring SetupHeaderLine(const SetupWork& work);

@@ -1,0 +1,59 @@
+// What a setup run starts from, for the window and for --setup alike.
+
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "manifest/manifest.h"
+#include "setup/setup_work.h"
+#include "support/ini_fixture.h"
+
+namespace {
+
+Manifest Load(const IniTempFolder& folder, const std::string& text) {
+    Manifest manifest;
+    std::wstring error;
+    EXPECT_TRUE(LoadManifest(folder.Write(L"launcher.ini", text), manifest, error))
+        << std::string(error.begin(), error.end());
+    return manifest;
+}
+
+TEST(SetupWorkFor, TakesEverythingTheWorkerNeedsFromTheManifest) {
+    IniTempFolder folder;
+    const Manifest manifest = Load(folder,
+                                   "[game]\ntitle=Work test\nexe=build\\game.exe\n"
+                                   "[setup]\ngame_dir=disc\nlog={game_dir}\\..\\logs\\setup.txt\n"
+                                   "[step.build]\ncommand=make\n");
+    const SetupWork work = SetupWorkFor(manifest, L"C:\\copy.iso", false);
+    EXPECT_EQ(work.title, L"Work test");
+    EXPECT_EQ(work.source, L"C:\\copy.iso");
+    EXPECT_FALSE(work.redo_all);
+    ASSERT_EQ(work.setup.steps.size(), 1u);
+    EXPECT_EQ(work.setup.steps[0].command, L"make");
+    EXPECT_EQ(work.places.root, manifest.root);
+    EXPECT_EQ(work.places.game_dir, folder.PathOf(L"disc"));
+    EXPECT_EQ(work.places.exe_dir, folder.PathOf(L"build"));
+    EXPECT_EQ(work.log_path, folder.PathOf(L"logs\\setup.txt"))
+        << "placeholders expanded, resolved in the root";
+    EXPECT_FALSE(work.environment.empty());
+    ASSERT_TRUE(work.clock);
+    const std::uint32_t now = GetTickCount();
+    EXPECT_LE(now - work.clock(), 1000u);
+    EXPECT_EQ(work.cancel, nullptr) << "the caller's";
+    EXPECT_EQ(work.report, nullptr) << "the caller's";
+}
+
+TEST(SetupHeaderLine, NamesTheGameTheRootAndTheLog) {
+    IniTempFolder folder;
+    const Manifest manifest = Load(folder, "[game]\ntitle=Header test\nexe=game.exe\n[setup]\n");
+    EXPECT_EQ(
+        SetupHeaderLine(SetupWorkFor(manifest, L"", false)),
+        L"Setting up Header test in " + manifest.root + L" (log: " + folder.PathOf(L"setup.log") + L")");
+    EXPECT_EQ(SetupHeaderLine(SetupWorkFor(manifest, L"", true)),
+              L"Setting up again (every step) Header test in " + manifest.root + L" (log: " +
+                  folder.PathOf(L"setup.log") + L")");
+}
+
+}  // namespace
