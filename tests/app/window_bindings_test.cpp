@@ -2,6 +2,7 @@
 // preview follow, and pad positions sit on the gamepad widget.
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ const std::string kPad =
     "[setting.aim]\nlabel=Aim\ntype=key\ndefault=Q\npad=Left_Trigger\nenv=A\n"  // 5001
     "[setting.menu]\nlabel=Menu\ntype=key\ndefault=Escape\nenv=M\n";            // 5002, an ordinary row
 
+// Every pad box of the window sits under its caption in its cell of the widget.
+void ExpectPadBoxes(HWND pad, int dpi) {
+    RECT client{};
+    GetClientRect(pad, &client);
+    const int width = MulDiv(client.right, 96, dpi);
+    for (const auto& [id, name] : {std::pair{5000, L"a"}, std::pair{5001, L"left_trigger"}}) {
+        SCOPED_TRACE(dpi);
+        const PadRect cell = PadCellRect(FindPadElement(name), width);
+        RECT r{};
+        GetWindowRect(GetDlgItem(pad, id), &r);
+        MapWindowPoints(nullptr, pad, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, ScaleForDpi(cell.left, dpi));
+        EXPECT_EQ(r.top, ScaleForDpi(cell.top, dpi) + ScaleForDpi(17, dpi));
+        EXPECT_EQ(r.right - r.left, ScaleForDpi(cell.right, dpi) - ScaleForDpi(cell.left, dpi));
+        EXPECT_EQ(r.bottom - r.top, ScaleForDpi(24, dpi));
+    }
+}
+
 TEST_F(WindowBindings, PadPositionsSitOnTheWidgetAndLightWithTheFocus) {
     Open(kPad);
     HWND pad = FindWindowExW(window_.hwnd(), nullptr, L"CorvanePad", nullptr);
@@ -90,21 +109,7 @@ TEST_F(WindowBindings, PadPositionsSitOnTheWidgetAndLightWithTheFocus) {
     ASSERT_NE(jump, nullptr);
     ASSERT_NE(aim, nullptr);
     EXPECT_EQ(GetDlgItem(pad, 5002), nullptr);
-    const int dpi = static_cast<int>(GetDpiForWindow(window_.hwnd()));
-    RECT client{};
-    GetClientRect(pad, &client);
-    const int width = MulDiv(client.right, 96, dpi);
-    for (HWND box : {jump, aim}) {
-        const int index = box == jump ? FindPadElement(L"a") : FindPadElement(L"left_trigger");
-        const PadRect cell = PadCellRect(index, width);
-        RECT r{};
-        GetWindowRect(box, &r);
-        MapWindowPoints(nullptr, pad, reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ(r.left, ScaleForDpi(cell.left, dpi));
-        EXPECT_EQ(r.top, ScaleForDpi(cell.top, dpi) + ScaleForDpi(17, dpi));
-        EXPECT_EQ(r.right - r.left, ScaleForDpi(cell.right, dpi) - ScaleForDpi(cell.left, dpi));
-        EXPECT_EQ(r.bottom - r.top, ScaleForDpi(24, dpi));
-    }
+    ExpectPadBoxes(pad, static_cast<int>(GetDpiForWindow(window_.hwnd())));
     EXPECT_EQ(TextOf(jump), L"Space");
 
     window_.Command(5000, BN_SETFOCUS);
@@ -118,6 +123,21 @@ TEST_F(WindowBindings, PadPositionsSitOnTheWidgetAndLightWithTheFocus) {
     window_.Command(5001, BN_KILLFOCUS);
     EXPECT_EQ(PadHighlight(), 0);
     EnableWindow(window_.hwnd(), TRUE);
+}
+
+TEST_F(WindowBindings, ADpiChangeMovesThePadBoxes) {
+    Open(kPad);
+    HWND pad = FindWindowExW(window_.hwnd(), nullptr, L"CorvanePad", nullptr);
+    ASSERT_NE(pad, nullptr);
+    RECT suggested{};
+    GetWindowRect(window_.hwnd(), &suggested);
+    SendMessageW(window_.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT r{};
+    GetClientRect(pad, &r);
+    EXPECT_EQ(r.bottom, ScaleForDpi(380, 144));
+    ExpectPadBoxes(pad, 144);
+    SendMessageW(window_.hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    ExpectPadBoxes(pad, 96);
 }
 
 TEST_F(WindowBindings, APadBoxPassesItsClickOnToTheEditor) {
