@@ -13,9 +13,8 @@ using GetStateFunction = DWORD(WINAPI*)(DWORD slot, XINPUT_STATE* state);
 class XInputLibrary {
 public:
     XInputLibrary() {
+        // From System32 only: a copy beside the game must not be loaded in its place.
         module_ = LoadLibraryExW(L"xinput1_4.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module_)
-            module_ = LoadLibraryW(L"xinput1_4.dll");
         if (module_) {
             // Ordinal 2 is XInputGetState; the named export hides the guide button.
             get_state_ = reinterpret_cast<GetStateFunction>(
@@ -29,6 +28,7 @@ public:
     XInputLibrary(const XInputLibrary&) = delete;
     XInputLibrary& operator=(const XInputLibrary&) = delete;
 
+    bool Available() const { return get_state_ != nullptr; }
     bool Read(unsigned slot, GamepadReading& reading) const {
         if (!get_state_)
             return false;
@@ -46,9 +46,13 @@ private:
     GetStateFunction get_state_ = nullptr;
 };
 
-bool ReadXInput(unsigned slot, GamepadReading& reading) {
+const XInputLibrary& Library() {
     static const XInputLibrary library;
-    return library.Read(slot, reading);
+    return library;
+}
+
+bool ReadXInput(unsigned slot, GamepadReading& reading) {
+    return Library().Read(slot, reading);
 }
 
 GamepadPoller& Poller() {
@@ -60,6 +64,10 @@ GamepadPoller& Poller() {
 
 std::uint32_t PollXInput(KeyScheme scheme) {
     return Poller().Poll(scheme);
+}
+
+bool XInputAvailable() {
+    return Library().Available();
 }
 
 void SetGamepadReader(GamepadPoller::Reader reader) {

@@ -10,6 +10,9 @@
 // probed again only on every 31st call. Nothing is reported when XInput is missing.
 std::uint32_t PollXInput(KeyScheme scheme);
 
+// Whether XInput 1.4 was found with its state reader.
+bool XInputAvailable();
+
 // Replaces how a slot is read (tests read made-up states through it) and starts the slot
 // probing afresh, as on the first call. A null reader goes back to XInput.
 void SetGamepadReader(GamepadPoller::Reader reader);

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture_script.h"
 #include "input/pad_draw.h"
 #include "input/pad_layout.h"
 #include "input/pad_widget.h"
 #include "input/xinput_win.h"
+#include "support/capture_script.h"
 
 namespace {
 
@@ -285,8 +285,16 @@ TEST(PollXInput, ReadsThroughTheReplaceableReader) {
     EXPECT_EQ(PollXInput(KeyScheme::velmark), PadBit(L"right_bumper") | PadBit(L"left_stick_up"));
     EXPECT_EQ(reads, std::vector<unsigned>{2});
     SetGamepadReader(nullptr);
+    EXPECT_TRUE(XInputAvailable()) << "xinput1_4.dll from System32, state reader by ordinal";
     // Without a controller (as here) the real XInput adds nothing.
     EXPECT_EQ(PollXInput(KeyScheme::xbox), 0u);
+}
+
+TEST(ScaleForDpi, RoundsAsMulDivDoes) {
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int units = -400; units <= 1000; ++units)
+            ASSERT_EQ(ScaleForDpi(units, dpi), MulDiv(units, dpi, 96)) << units << " at " << dpi;
+    }
 }
 
 }  // namespace
