@@ -3,7 +3,8 @@
 //   - the demo game, and a generated 200-setting manifest in 5 groups, each against a bare
 //     program that builds the same window tree (bench/bare/startup_bare.cpp: the same classes,
 //     styles, counts, rectangles and texts, the same DLLs loaded) and shows it;
-//   - 1,000 settings against 200 with the same first page, and the cost of each added setting.
+//   - 1,000 settings against the bare program (for the windows' own share of the growth), and
+//     against 200 settings with the same first page, with the cost of each added setting.
 //   bench_startup.exe [runs]        (runs of each program per comparison, default 15)
 // The last line is the larger of the two ratios against the bare program.
 #include <windows.h>
@@ -326,6 +327,13 @@ int wmain(int argc, wchar_t** argv) {
     const Comparison cmp200 = Compare(launcher200, bare200, runs);
     std::wprintf(L"200 settings in 5 groups (%zu windows): launcher %.1f ms, bare windows %.1f ms: %.2fx\n",
                  windows200, cmp200.ours, cmp200.reference, cmp200.Ratio());
+    Program bare1000;
+    std::size_t windows1000 = 0;
+    if (BareFor(launcher1000, scratch.Path() / L"1000-windows.txt", bare1000, windows1000)) {
+        const Comparison cmp1000 = Compare(launcher1000, bare1000, runs);
+        std::wprintf(L"1000 settings (%zu windows): launcher %.1f ms, bare windows %.1f ms: %.2fx\n",
+                     windows1000, cmp1000.ours, cmp1000.reference, cmp1000.Ratio());
+    }
     const Comparison growth = Compare(launcher1000, launcher200, runs);
     std::wprintf(L"1000 settings %.1f ms against 200 settings %.1f ms: %.2fx, %.3f ms per added setting\n",
                  growth.ours, growth.reference, growth.Ratio(), (growth.ours - growth.reference) / 800.0);
