@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/background.h"
+#include "app/page_scroll.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
@@ -106,8 +107,12 @@ void FitSavesColumns(int control_width) {
 }
 
 // Places one row at `offset` below the page's top; returns the height it takes, gap included.
-int PlaceRow(const LayoutFrame& f, HDC dc, const PageRow& row, int offset) {
+// The row keeps where it went within its page (page scrolling needs it).
+int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset) {
     const WindowState& w = Window();
+    row.top = offset;
+    row.bottom = offset;
+    row.placed_top = f.top + offset;
     const int y = f.top + offset;
     const int x = row.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
     const int n = static_cast<int>(row.buttons.size());
@@ -140,19 +145,45 @@ int PlaceRow(const LayoutFrame& f, HDC dc, const PageRow& row, int offset) {
 
     const int r = std::max(h, f.row_height);
     Move(row.note, x, y + r + Scale(2), control_width, note_height);
+    row.bottom = offset + r + note_height;
     return r + Scale(kRowGap) + note_height;
 }
 
 // Places the rows of every page, each page from the top; returns each page's height.
 std::vector<int> PlaceRows(const LayoutFrame& f) {
-    const WindowState& w = Window();
+    WindowState& w = Window();
     const WindowDC dc(w.window);
     std::vector<int> page_heights(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
-    for (const PageRow& row : w.rows) {
+    for (PageRow& row : w.rows) {
         int& height = page_heights[static_cast<std::size_t>(row.page)];
         height += PlaceRow(f, dc.Get(), row, height);
     }
     return page_heights;
+}
+
+// Pages taller than `content_height` scroll inside it (page_scroll.h): their rows are placed
+// again, narrowed for the scroll bar, all where rows out of the band wait; FinishPageScroll
+// then brings those of the band in. The other pages keep the place PlaceRows gave them.
+void PlaceScrollingPages(const LayoutFrame& f, int content_height, std::vector<int>& page_heights) {
+    WindowState& w = Window();
+    w.page_scroll.resize(page_heights.size(), 0);
+    const WindowDC dc(w.window);
+    for (std::size_t page = 0; page < page_heights.size(); ++page) {
+        if (page_heights[page] <= content_height)
+            continue;
+        LayoutFrame narrow = f;
+        narrow.content_right -= PageScrollBarRoom();
+        page_heights[page] = 0;
+        for (PageRow& row : w.rows) {
+            if (row.page != static_cast<int>(page))
+                continue;
+            narrow.top = kRowAwayTop - page_heights[page];
+            page_heights[page] += PlaceRow(narrow, dc.Get(), row, page_heights[page]);
+        }
+    }
+    w.page_heights = page_heights;
+    w.page_band_top = f.top;
+    w.page_band_height = content_height;
 }
 
 // The navigation list, the two panels the background painter shades, and the logo's box under
@@ -231,17 +262,29 @@ int ClientWidthUnits() {
 }
 
 void LayoutWindow() {
-    const WindowState& w = Window();
+    WindowState& w = Window();
+    // Scroll positions are pixels: carry them over a DPI change.
+    if (w.scroll_dpi != w.dpi) {
+        for (int& scroll : w.page_scroll)
+            scroll = MulDiv(scroll, w.dpi, w.scroll_dpi);
+        w.scroll_dpi = w.dpi;
+    }
     const LayoutFrame frame = MeasureFrame();
     PlaceHeader(frame);
-    const std::vector<int> page_heights = PlaceRows(frame);
-    // Every page gets the height of the tallest, and at least the navigation list's.
+    std::vector<int> page_heights = PlaceRows(frame);
+    // Every page gets the height of the tallest, and at least the navigation list's, unless
+    // the window would then leave its monitor's work area: the taller pages scroll instead.
     int content_height = Scale(kNavigationItem) * w.page_count;
     for (int height : page_heights)
         content_height = std::max(content_height, height);
+    content_height = std::min(content_height,
+                              PageBandLimit(frame.top + Scale(8 + 28) + Scale(kBarButtonHeight) + Scale(16)));
+    PlaceScrollingPages(frame, content_height, page_heights);
     PlaceNavigationAndPanels(frame, content_height);
     const int client_height = PlaceBottomBar(frame, content_height);
     FitFrame(Scale(frame.width_units), client_height);
+    FinishPageScroll(frame.content_right);
+    KeepWindowInWorkArea();
 
     ComposeBackground();
     RedrawWindow(w.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -261,4 +304,5 @@ void ShowPage(int index) {
             ShowWindow(button, show);
     }
     SendMessageW(w.navigation, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ShowPageScroll();
 }

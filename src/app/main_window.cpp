@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/launcher_page.h"
 #include "app/layout.h"
+#include "app/page_scroll.h"
 #include "app/pages.h"
 #include "app/paint.h"
 #include "app/setting_controls.h"
@@ -63,6 +64,7 @@ LRESULT OnCreate(HWND window) {
         w.dpi = 96;
     w.window_brush = GetSysColorBrush(COLOR_WINDOW);
 
+    StartFocusTracking();
     LoadBackgroundAndLogo();
     SetBackgroundChangedHandler(OnBackgroundChanged);
     CreateFonts();
@@ -94,6 +96,7 @@ LRESULT OnClose() {
 LRESULT OnDestroy() {
     WindowState& w = Window();
     SetBackgroundChangedHandler({});
+    StopFocusTracking();
     w.background_brush.Reset();
     w.background_bitmap.Reset();
     PostQuitMessage(0);
@@ -121,6 +124,15 @@ LRESULT OnDpiChanged(const Message& m) {
     ApplyFonts();
     LayoutWindow();
     return 0;
+}
+
+// A page taller than the window scrolls with its scroll bar and with the wheel over it.
+LRESULT OnVScroll(const Message& m) {
+    return OnPageScrollBar(m.wparam, m.lparam) ? 0 : m.Default();
+}
+
+LRESULT OnMouseWheel(const Message& m) {
+    return OnPageWheel(m.wparam, m.lparam) ? 0 : m.Default();
 }
 
 // Owner-drawn navigation items are a fixed 28 units high.
@@ -232,6 +244,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
             return OnEraseBackground(m);
         case WM_DPICHANGED:
             return OnDpiChanged(m);
+        case WM_VSCROLL:
+            return OnVScroll(m);
+        case WM_MOUSEWHEEL:
+            return OnMouseWheel(m);
         case WM_MEASUREITEM:
             return OnMeasureItem(m);
         case WM_DRAWITEM:

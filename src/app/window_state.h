@@ -44,6 +44,7 @@ enum ControlId : int {
     kIdChooseBackground = 122,
     kIdGameArt = 123,
     kIdNoBackground = 124,
+    kIdPageScroll = 125,    // the scroll bar of a page taller than the window allows
     kIdSettingBase = 1000,  // + setting index
     kIdBindingBase = 5000,  // + setting index, binding boxes of key settings
 };
@@ -57,6 +58,9 @@ struct PageRow {
     std::vector<HWND> buttons;  // right end of the control's line, left to right
     int fixed_height = 0;       // 96-DPI units; 0 = default
     bool grow_to_text = false;
+    int top = 0;         // where the layout put the row within its page, in pixels, unscrolled
+    int bottom = 0;      // (the note included, the gap to the next row not)
+    int placed_top = 0;  // the client y its parts are at now (page scrolling moves them)
 };
 
 // The setup run kept with the window. The worker thread reads `cancel`; nothing else
@@ -155,6 +159,15 @@ struct WindowState {
     HWND game_art = nullptr;
     HWND no_background = nullptr;
     HWND preview = nullptr;
+
+    // Pages taller than the monitor allows (page_scroll.h): the band the page rows share, each
+    // page's height and scroll position, in pixels at scroll_dpi.
+    HWND page_scroll_bar = nullptr;
+    int page_band_top = 0;
+    int page_band_height = 0;
+    std::vector<int> page_heights;
+    std::vector<int> page_scroll;
+    int scroll_dpi = 96;
 };
 
 // Process-wide state that start-up hands to the window: the window procedure reads it, and

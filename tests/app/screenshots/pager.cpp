@@ -1,7 +1,8 @@
 // Helper of scripts/screenshots, run inside the same Wine desktop as the launcher: shows one
 // page of the launcher window and writes "left top width height pages name" (screen pixels,
 // the page's navigation name) to a file. Page -1 closes the window instead.
-//   pager.exe <window title> <page index> <output file>
+//   pager.exe <window title> <page index> <output file> [bottom]
+// With "bottom", a page taller than the window is scrolled to its end first.
 // It waits up to ten seconds for the window to be shown: the window can be found by its title
 // while it is still being created, before it has its pages, its size and its place.
 
@@ -12,7 +13,7 @@
 #include <string>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     HWND window = nullptr;
     for (int i = 0; i < 100 && !window; ++i) {
@@ -40,6 +41,12 @@ int wmain(int argc, wchar_t** argv) {
         name.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, page, 0)) + 1);
         name.resize(static_cast<std::size_t>(
             SendMessageW(list, LB_GETTEXT, page, reinterpret_cast<LPARAM>(name.data()))));
+    }
+    if (argc == 5 && std::wcscmp(argv[4], L"bottom") == 0) {
+        HWND bar = GetDlgItem(window, 125);  // the page's scroll bar
+        if (!bar)
+            return 1;
+        SendMessageW(window, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
     }
     RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
