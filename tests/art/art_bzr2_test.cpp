@@ -62,6 +62,8 @@ TEST(ArtBzr2, TwoStreamsBackToBackAreOneDataSpace) {
     const std::size_t half = texture.size() / 2;
     // The texture straddles the two streams: half in each.
     Bytes first(1000, 0x22);
+    // Room first: g++ 12 at -O2 otherwise warns falsely about the growing copy (-Warray-bounds).
+    first.reserve(first.size() + half);
     first.insert(first.end(), texture.begin(), texture.begin() + half);
     const Bytes second(texture.begin() + half, texture.end());
     Bytes streams = ZlibStream(first);
