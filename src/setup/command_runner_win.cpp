@@ -1,0 +1,189 @@
+#include "setup/command_runner.h"
+
+#include "launch/handles.h"
+#include "manifest/ini.h"
+#include "manifest/paths.h"
+#include "setup/progress_parse.h"
+#include "setup/runner.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kReadChunk = 16384;
+constexpr DWORD kPollMs = 50;
+
+// What one RunCommand call hands its output lines to.
+struct OutputSink {
+    SetupRun& run;
+    const std::wstring& success;
+    bool* found;
+    bool quiet;
+    std::wstring* capture;
+};
+
+std::wstring Decode(std::string_view bytes, UINT code_page, DWORD flags) {
+    const int size =
+        MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (size <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
+    return text;
+}
+
+// UTF-8 when the line is valid UTF-8, else the OEM code page: each line is decided by itself.
+std::wstring DecodeLine(std::string_view bytes) {
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, 0);
+    if (size > 0)
+        return Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
+    return Decode(bytes, GetOEMCP(), 0);
+}
+
+void HandleOutputLine(OutputSink& sink, std::string_view bytes) {
+    const std::wstring line = DecodeLine(bytes);
+    if (!sink.success.empty() && sink.found && line.find(sink.success) != std::wstring::npos)
+        *sink.found = true;
+    if (sink.run.step_progress && !sink.quiet)
+        PostProgress(sink.run, ParseProgressLine(*sink.run.step_progress, line));
+    if (!sink.quiet)
+        LogLine(sink.run, line);
+    else if (sink.capture)
+        *sink.capture += line + L"\r\n";
+}
+
+void FlushOutput(OutputSink& sink, std::string& buffer, bool rest) {
+    CutLines(buffer, rest, [&sink](std::string_view line) { HandleOutputLine(sink, line); });
+}
+
+std::wstring Interpreter() {
+    const std::wstring comspec = ExpandPercentVariables(L"%ComSpec%");
+    if (comspec.empty() || comspec[0] == L'%')
+        return L"cmd.exe";
+    return comspec;
+}
+
+// Appends `folder` to the ";"-separated `path` unless it is already a whole entry (any case).
+void AddPathEntry(std::wstring& path, const std::wstring& folder) {
+    if (ToLower(L";" + path + L";").find(ToLower(L";" + folder + L";")) != std::wstring::npos)
+        return;
+    path += path.empty() ? folder : L";" + folder;
+}
+
+// Bytes available in the pipe; false when the peek fails (the writer has gone).
+bool Available(HANDLE pipe, DWORD& available) {
+    available = 0;
+    return PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) != 0;
+}
+
+// Reads what is available now into `buffer`; false when there was nothing or the read failed.
+bool ReadAvailable(HANDLE pipe, DWORD available, std::string& buffer) {
+    char chunk[kReadChunk];
+    DWORD got = 0;
+    if (!ReadFile(pipe, chunk, std::min(available, kReadChunk), &got, nullptr) || got == 0)
+        return false;
+    buffer.append(chunk, got);
+    return true;
+}
+
+void IdleStep(SetupRun& run, bool quiet) {
+    if (!run.step_progress || quiet)
+        return;
+    if (IdleProgress(*run.step_progress, Now(run)))
+        PostProgress(run, run.step_progress->current);
+}
+
+void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& buffer) {
+    for (;;) {
+        DWORD available = 0;
+        const bool peeked = Available(pipe, available);
+        if (peeked && available > 0) {
+            if (!ReadAvailable(pipe, available, buffer))
+                return;
+            FlushOutput(sink, buffer, false);
+            continue;
+        }
+        IdleStep(sink.run, sink.quiet);
+        sink.run.work.report->Pump();
+        if (!peeked || WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) {
+            // The process has ended (or the pipe broke): take what is left in the pipe.
+            while (Available(pipe, available) && available > 0 && ReadAvailable(pipe, available, buffer)) {
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+EnvironmentMap CommandEnvironment(EnvironmentMap environment, const std::wstring& system_root) {
+    environment[L"PYTHONUNBUFFERED"] = L"1";
+    environment[L"PYTHONIOENCODING"] = L"utf-8";
+    environment[L"MSBUILDDISABLENODEREUSE"] = L"1";
+    if (environment.find(L"CMAKE_POLICY_VERSION_MINIMUM") == environment.end())
+        environment[L"CMAKE_POLICY_VERSION_MINIMUM"] = L"3.5";
+    std::wstring& path = environment[L"Path"];  // an existing "PATH" keeps its spelling
+    for (const wchar_t* folder :
+         {L"\\System32", L"", L"\\System32\\Wbem", L"\\System32\\WindowsPowerShell\\v1.0"})
+        AddPathEntry(path, system_root + folder);
+    return environment;
+}
+
+std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::wstring& folder,
+                        const std::wstring& success, bool* found, bool quiet, std::wstring* capture) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read_raw = nullptr;
+    HANDLE write_raw = nullptr;
+    if (!CreatePipe(&read_raw, &write_raw, &inherit, 0))
+        return -1;
+    OwnedHandle read_end(read_raw);
+    HandleList child_ends;  // the child's copies: closed once it has been created (or not)
+    child_ends.Add(write_raw);
+    SetHandleInformation(read_end.Get(), HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul =
+        child_ends.Add(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, 0, nullptr));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = write_raw;
+    startup.hStdError = write_raw;
+
+    std::wstring command_line = L"\"" + Interpreter() + L"\" /d /s /c \"" + command + L"\"";
+    const std::wstring block =
+        EnvironmentBlock(CommandEnvironment(run.work.environment, ExpandPercentVariables(L"%SystemRoot%")));
+    std::wstring writable = command_line;
+    PROCESS_INFORMATION started{};
+    const BOOL created =
+        CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                       const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup, &started);
+    child_ends.CloseAll();
+    if (!created) {
+        LogLine(run, L"Could not start: " + command_line);
+        return -1;
+    }
+    OwnedHandle process(started.hProcess);
+    {
+        OwnedHandle thread(started.hThread);
+        AssignProcessToJobObject(run.work.job, process.Get());
+        ResumeThread(thread.Get());
+    }
+
+    OutputSink sink{run, success, found, quiet, capture};
+    std::string buffer;
+    ReadUntilExit(sink, process.Get(), read_end.Get(), buffer);
+    FlushOutput(sink, buffer, true);
+    WaitForSingleObject(process.Get(), INFINITE);
+    DWORD exit_code = 0;
+    if (!GetExitCodeProcess(process.Get(), &exit_code))
+        exit_code = 0;
+    if (Cancelled(run))
+        return -1;
+    return static_cast<std::int32_t>(exit_code);
+}

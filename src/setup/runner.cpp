@@ -1,0 +1,221 @@
+#include "setup/runner.h"
+
+#include "setup/command_runner.h"
+#include "setup/game_copy.h"
+#include "setup/tools.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr std::size_t kToolRow = 0;
+constexpr std::size_t kGameRow = 1;
+constexpr std::size_t kFirstStepRow = 2;
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ProgressRules RulesOf(const SetupStep& step) {
+    ProgressRules rules;
+    for (const ProgressMarker& m : step.progress)
+        rules.markers.push_back({m.marker, m.fraction});
+    rules.count_pattern = step.count_pattern;
+    rules.count_total = step.count_total;
+    return rules;
+}
+
+// Stage weight bookkeeping: a stage starts, and ends (done or skipped) or fails.
+void BeginStage(SetupRun& run, double weight) {
+    run.stage_weight = weight;
+    PostProgress(run, 0);
+}
+void FinishStage(SetupRun& run) {
+    run.done_weight += run.stage_weight;
+    run.stage_weight = 0;
+    PostProgress(run, 0);
+}
+
+bool ToolStage(SetupRun& run) {
+    PostStepState(run, kToolRow, StepState::Running);
+    PostStatus(run, L"Checking the required tools");
+    const std::vector<const SetupCheck*> missing = InstallMissingTools(run, RunToolChecks(run));
+    if (!missing.empty()) {
+        LogLine(run, L"");
+        for (const SetupCheck* check : missing)
+            LogLine(run,
+                    check->label + L": " + (check->hint.empty() ? std::wstring(L"not found.") : check->hint));
+        run.message = L"Install the missing tools listed in the log, then press Run setup again.";
+    }
+    PostStepState(run, kToolRow, missing.empty() ? StepState::Done : StepState::Failed);
+    return missing.empty();
+}
+
+bool GameStage(SetupRun& run) {
+    const SetupSpec& setup = run.work.setup;
+    if (setup.game_dir.empty()) {
+        PostStepState(run, kGameRow, StepState::Skipped);
+        return true;
+    }
+    PostStepState(run, kGameRow, StepState::Running);
+    PostStatus(run, L"Bringing in the game files");
+    BeginStage(run, setup.game_weight);
+    const bool ok = BringInGameFiles(run, run.work.source, run.message);
+    FinishStage(run);  // a failed game stage still counts its weight
+    PostStepState(run, kGameRow, ok ? StepState::Done : StepState::Failed);
+    return ok;
+}
+
+// " (exit code E, M min S s)" for a step that ran `elapsed` milliseconds.
+std::wstring StepSuffix(std::int32_t exit_code, std::uint32_t elapsed) {
+    wchar_t suffix[64];
+    std::swprintf(suffix, 64, L" (exit code %ld, %lu min %lu s)", static_cast<long>(exit_code),
+                  static_cast<unsigned long>(elapsed / 60000),
+                  static_cast<unsigned long>((elapsed / 1000) % 60));
+    return suffix;
+}
+
+// Already done: the step's skip_if path exists (and the run is not redoing everything).
+bool SkipStep(SetupRun& run, const SetupStep& step, std::size_t row) {
+    if (run.work.redo_all || step.skip_if.empty() || !Exists(ResolveInRoot(run, step.skip_if)))
+        return false;
+    LogLine(run, L"");
+    LogLine(run, L"== " + step.label + L": already done (" + step.skip_if + L" exists)");
+    PostStepState(run, row, StepState::Skipped);
+    BeginStage(run, step.weight);
+    FinishStage(run);
+    return true;
+}
+
+bool RunStep(SetupRun& run, const SetupStep& step, std::size_t row) {
+    PostStepState(run, row, StepState::Running);
+    PostStatus(run, step.label + L"\u2026");
+    const std::wstring command = Expand(run, step.command);
+    LogLine(run, L"");
+    LogLine(run, L"== " + step.label);
+    LogLine(run, L"> " + command);
+    bool found = false;
+    const std::uint32_t start = Now(run);
+    StepProgress progress;
+    progress.rules = RulesOf(step);
+    progress.last_tick = start;
+    BeginStage(run, step.weight);
+    run.step_progress = &progress;
+    const std::wstring folder = ResolveInRoot(run, step.workdir);
+    const std::int32_t exit_code = RunCommand(run, command, folder, step.success, &found, false, nullptr);
+    run.step_progress = nullptr;
+    const std::wstring suffix = StepSuffix(exit_code, Now(run) - start);
+    const bool ok = exit_code == 0 && (step.success.empty() || found);
+    if (ok) {
+        LogLine(run, L"== " + step.label + L": done" + suffix);
+        FinishStage(run);
+    } else {
+        run.message = step.label + L" failed" + suffix + L".";
+        if (exit_code == 0)
+            run.message += L" Its output did not contain \"" + step.success + L"\".";
+    }
+    PostStepState(run, row, ok ? StepState::Done : StepState::Failed);
+    return ok;
+}
+
+bool BuildSteps(SetupRun& run) {
+    const std::vector<SetupStep>& steps = run.work.setup.steps;
+    for (std::size_t i = 0; i < steps.size() && !Cancelled(run); ++i) {
+        if (SkipStep(run, steps[i], kFirstStepRow + i))
+            continue;
+        if (!RunStep(run, steps[i], kFirstStepRow + i))
+            return false;
+    }
+    return true;
+}
+
+DWORD WINAPI WorkerThread(void* parameter) {
+    std::unique_ptr<SetupWork> work(static_cast<SetupWork*>(parameter));
+    SetupWorker(*work);
+    return 0;
+}
+
+}  // namespace
+
+bool SetupWorker(SetupWork& work) {
+    SetupRun run(work);
+    const SetupSpec& setup = work.setup;
+    run.total_weight = setup.game_dir.empty() ? 0 : setup.game_weight;
+    for (const SetupStep& step : setup.steps)
+        run.total_weight += step.weight;
+
+    bool ok = ToolStage(run) && !Cancelled(run) && GameStage(run) && BuildSteps(run);
+    if (Cancelled(run)) {
+        ok = false;
+        run.message = L"Setup cancelled.";
+    }
+    if (ok)
+        run.message.clear();
+    LogLine(run, L"");
+    LogLine(run, ok ? std::wstring(L"Setup finished.") : run.message);
+    work.report->Done(ok, run.message);
+    return ok;
+}
+
+HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work) {
+    HANDLE thread = CreateThread(nullptr, 0, WorkerThread, work.get(), 0, nullptr);
+    if (thread)
+        work.release();  // the thread owns it now
+    return thread;
+}
+
+void LogLine(SetupRun& run, const std::wstring& text) {
+    const std::wstring line = text + L"\r\n";
+    HANDLE file = run.work.log_file;
+    if (file && file != INVALID_HANDLE_VALUE) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr,
+                                             0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        if (size > 0 && WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                            bytes.data(), size, nullptr, nullptr) == size) {
+            DWORD written = 0;
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        }
+    }
+    run.work.report->Log(line);
+}
+
+void PostStatus(SetupRun& run, const std::wstring& text) {
+    run.work.report->Status(text);
+}
+
+void PostStepState(SetupRun& run, std::size_t row, StepState state) {
+    run.work.report->Step(row, state);
+}
+
+bool AskUser(SetupRun& run, const std::wstring& question) {
+    return run.work.report->Ask(question);
+}
+
+void PostProgress(SetupRun& run, double fraction) {
+    if (!(run.total_weight > 0))
+        return;
+    const double f = fraction < 0 ? 0 : (fraction > 1 ? 1 : fraction);
+    const auto position =
+        static_cast<std::int32_t>((run.stage_weight * f + run.done_weight) / run.total_weight * 1000.0);
+    if (position == run.last_position)
+        return;
+    run.last_position = position;
+    run.work.report->Progress(position);
+}
+
+bool Cancelled(const SetupRun& run) {
+    return run.work.cancel && run.work.cancel->load() != 0;
+}
+
+std::uint32_t Now(const SetupRun& run) {
+    return run.work.clock ? run.work.clock() : GetTickCount();
+}
+
+std::wstring Expand(const SetupRun& run, const std::wstring& text) {
+    return ExpandPlaceholders(run.work.places, text);
+}
+
+std::wstring ResolveInRoot(const SetupRun& run, const std::wstring& text) {
+    return ResolvePath(run.work.places.root, Expand(run, text));
+}

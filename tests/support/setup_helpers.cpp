@@ -1,0 +1,280 @@
+#include "support/setup_helpers.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void Print(const std::string& text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+              nullptr);
+}
+
+std::wstring ModulePath() {
+    wchar_t path[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    return path;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(towlower(c));
+    return name;
+}
+
+// The user Path value with `folder` appended (created as REG_EXPAND_SZ when absent).
+bool AddToUserPath(const std::wstring& folder) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Environment", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    wchar_t old[8192] = {};
+    DWORD bytes = sizeof(old) - sizeof(wchar_t);
+    DWORD type = REG_EXPAND_SZ;
+    std::wstring value;
+    if (RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(old), &bytes) == ERROR_SUCCESS)
+        value = old;
+    value += value.empty() ? folder : L";" + folder;
+    const bool ok = RegSetValueExW(key, L"Path", 0, type == REG_SZ ? REG_SZ : REG_EXPAND_SZ,
+                                   reinterpret_cast<const BYTE*>(value.c_str()),
+                                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+int Winget(const std::vector<std::wstring>& args) {
+    if (args.size() >= 2 && args[1] == L"--version") {
+        Print("v1.9.25200 (stand-in)\r\n");
+        return 0;
+    }
+    if (args.size() >= 4 && args[1] == L"install" && args[2] == L"--id") {
+        const std::wstring& name = args[3];
+        const std::wstring folder = FolderOf(ModulePath()) + L"\\installed\\" + name;
+        CreateDirectoryW((FolderOf(ModulePath()) + L"\\installed").c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        HANDLE file = CreateFileW((folder + L"\\" + name + L".cmd").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 2;
+        const std::string script = "@echo stand-in tool 1.0\r\n";
+        DWORD written = 0;
+        WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
+        CloseHandle(file);
+        if (!AddToUserPath(folder))
+            return 3;
+        Print("Found a stand-in package\r\nSuccessfully installed\r\n");
+        return 0;
+    }
+    Print("stand-in winget: unknown command\r\n");
+    return 1;
+}
+
+int Chatty(int n) {
+    std::string chunk;
+    chunk.reserve(1 << 16);
+    for (int i = 1; i <= n; ++i) {
+        chunk += ChattyLine(i, n);
+        chunk += "\r\n";
+        if (chunk.size() > 60000) {
+            Print(chunk);
+            chunk.clear();
+        }
+    }
+    Print(chunk);
+    return 0;
+}
+
+int Parent() {
+    std::wstring command_line = L"\"" + ModulePath() + L"\" sleep";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &child))
+        return 2;
+    CloseHandle(child.hThread);
+    Print("pids " + std::to_string(GetCurrentProcessId()) + " " + std::to_string(child.dwProcessId) +
+          "\r\nREADY\r\n");
+    WaitForSingleObject(child.hProcess, 120000);
+    CloseHandle(child.hProcess);
+    return 0;
+}
+
+}  // namespace
+
+std::string ChattyLine(int i, int n) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "chatty line %d of %d: the quick brown fox", i, n);
+    return line;
+}
+
+bool RunHelperRoleIfAsked() {
+    const std::wstring name = NameOf(ModulePath());
+    if (name != L"winget.exe" && name != L"corvane-helper.exe")
+        return false;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::wstring> args(argv, argv + argc);
+    LocalFree(argv);
+    int code = 1;
+    if (name == L"winget.exe")
+        code = Winget(args);
+    else if (args.size() >= 3 && args[1] == L"chatty")
+        code = Chatty(std::stoi(args[2]));
+    else if (args.size() >= 2 && args[1] == L"parent")
+        code = Parent();
+    else if (args.size() >= 2 && args[1] == L"sleep") {
+        Sleep(120000);
+        code = 99;
+    }
+    ExitProcess(static_cast<UINT>(code));
+    return true;
+}
+
+std::wstring CopyHelperProgram(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring target = folder + L"\\" + name;
+    CopyFileW(ModulePath().c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+void RecordingReport::Log(const std::wstring& line) {
+    std::function<void(const std::wstring&)> callback;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back(Event::Of(Event::Kind::Log, line));
+        callback = on_log;
+    }
+    if (callback)
+        callback(line);
+}
+
+void RecordingReport::Status(const std::wstring& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(Event::Of(Event::Kind::Status, text));
+}
+
+void RecordingReport::Step(std::size_t row, StepState state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Event e = Event::Of(Event::Kind::Step);
+    e.row = row;
+    e.state = state;
+    events_.push_back(e);
+}
+
+void RecordingReport::Progress(std::int32_t position) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Event e = Event::Of(Event::Kind::Progress);
+    e.position = position;
+    events_.push_back(e);
+}
+
+bool RecordingReport::Ask(const std::wstring& question) {
+    if (on_ask)
+        on_ask();
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(Event::Of(Event::Kind::Ask, question));
+    if (answers_.empty())
+        return false;
+    const bool answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+void RecordingReport::Done(bool success, const std::wstring& message) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Event e = Event::Of(Event::Kind::Done, message);
+    e.success = success;
+    events_.push_back(e);
+}
+
+void RecordingReport::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+}
+
+void RecordingReport::AnswerWith(std::vector<bool> answers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_.assign(answers.begin(), answers.end());
+}
+
+std::vector<RecordingReport::Event> RecordingReport::Events() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
+
+std::wstring RecordingReport::LogText() const {
+    std::wstring text;
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Log)
+            text += e.text;
+    return text;
+}
+
+std::vector<std::wstring> RecordingReport::LogLines() const {
+    std::vector<std::wstring> lines;
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Log)
+            lines.push_back(e.text.substr(0, e.text.size() >= 2 ? e.text.size() - 2 : 0));
+    return lines;
+}
+
+std::vector<std::wstring> RecordingReport::Questions() const {
+    std::vector<std::wstring> questions;
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Ask)
+            questions.push_back(e.text);
+    return questions;
+}
+
+std::vector<std::wstring> RecordingReport::Statuses() const {
+    std::vector<std::wstring> statuses;
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Status)
+            statuses.push_back(e.text);
+    return statuses;
+}
+
+std::vector<std::int32_t> RecordingReport::Positions() const {
+    std::vector<std::int32_t> positions;
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Progress)
+            positions.push_back(e.position);
+    return positions;
+}
+
+std::vector<StepState> RecordingReport::Rows(std::size_t count) const {
+    std::vector<StepState> rows(count, StepState::Pending);
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Step && e.row < count)
+            rows[e.row] = e.state;
+    return rows;
+}
+
+int RecordingReport::DoneCount() const {
+    int count = 0;
+    for (const Event& e : Events())
+        count += e.kind == Event::Kind::Done;
+    return count;
+}
+
+bool RecordingReport::succeeded() const {
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Done)
+            return e.success;
+    return false;
+}
+
+std::wstring RecordingReport::done_message() const {
+    for (const Event& e : Events())
+        if (e.kind == Event::Kind::Done)
+            return e.text;
+    return L"<no Done>";
+}
