@@ -1,7 +1,7 @@
 #include "setup/command_runner.h"
 
-#include "launch/handles.h"
-#include "manifest/ini.h"
+#include "base/handles_win.h"
+#include "base/text.h"
 #include "manifest/paths.h"
 #include "setup/progress_parse.h"
 #include "setup/runner.h"

@@ -1,6 +1,6 @@
 #include "setup/env_refresh.h"
 
-#include "manifest/ini.h"
+#include "base/text.h"
 #include "manifest/paths.h"
 #include "setup/runner.h"
 

@@ -9,7 +9,7 @@
 // it, and then Done itself, has been accepted. Only when the window no longer exists is what
 // is left dropped.
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "setup/report.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "setup/progress_parse.h"
 
-#include "manifest/ini.h"  // Trim
+#include "base/text.h"
 
 #include <algorithm>
 #include <cwchar>

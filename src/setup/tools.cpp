@@ -1,6 +1,6 @@
 #include "setup/tools.h"
 
-#include "manifest/ini.h"
+#include "base/text.h"
 #include "manifest/manifest.h"
 #include "setup/command_runner.h"
 #include "setup/env_refresh.h"

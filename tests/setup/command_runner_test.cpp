@@ -1,7 +1,7 @@
 // The command runner with the real command interpreter.
 #include "setup/command_runner.h"
 
-#include "manifest/ini.h"
+#include "base/text.h"
 #include "setup_fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,6 @@
 #include "setup/env_refresh.h"
 
+#include "base/text.h"
 #include "manifest/paths.h"
 #include "registry_fixture.h"
 #include "setup_fixture.h"

@@ -2,7 +2,7 @@
 // Runs the setup worker on the test's own thread against a temporary game folder, with a
 // recording report instead of a window.
 
-#include "launch/handles.h"
+#include "base/handles_win.h"
 #include "manifest/manifest.h"
 #include "setup/runner.h"
 #include "support/ini_fixture.h"
