@@ -61,9 +61,12 @@ bool IdleProgress(StepProgress& p, std::uint32_t now) {
     if (now - p.last_tick < 1000)
         return false;
     p.last_tick = now;
-    if (p.rules.markers.empty() || p.counted)
+    // A later marker can be worth less than a fraction already reached by counted lines; the
+    // creep then waits rather than move the bar back.
+    const double ceiling = ProgressCeiling(p);
+    if (p.rules.markers.empty() || p.counted || ceiling <= p.current)
         return false;
-    p.current += (ProgressCeiling(p) - p.current) * 0.005;
+    p.current += (ceiling - p.current) * 0.005;
     return true;
 }
 

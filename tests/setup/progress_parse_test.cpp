@@ -66,6 +66,18 @@ TEST(ProgressParse, CountedLinesStopTheCreepUntilTheNextMarker) {
     EXPECT_FALSE(p.counted);
 }
 
+TEST(ProgressParse, IdleCreepNeverMovesTheFractionBack) {
+    // Counted lines reach 0.9 before the first marker; a later marker of 0.5 is matched
+    // (skipping the first) and the one after it is worth only 0.3, so the ceiling is 0.5.
+    StepProgress p;
+    p.rules.markers = {{L"A", 0.9}, {L"B", 0.5}, {L"C", 0.3}};
+    EXPECT_DOUBLE_EQ(ParseProgressLine(p, L"[9/9] x"), 0.9);
+    EXPECT_DOUBLE_EQ(ParseProgressLine(p, L"B"), 0.9);
+    EXPECT_DOUBLE_EQ(ProgressCeiling(p), 0.5);
+    EXPECT_FALSE(IdleProgress(p, 1000));
+    EXPECT_DOUBLE_EQ(p.current, 0.9);
+}
+
 TEST(ProgressParse, BracketCounterFillsTheSpanAndNeverGoesBack) {
     StepProgress p = TwoMarkers();
     ParseProgressLine(p, L"Configuring");
