@@ -12,6 +12,7 @@
 #include "app/paint.h"
 #include "app/setting_controls.h"
 #include "app/setup_page.h"
+#include "app/saves_page.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/files.h"

@@ -7,6 +7,7 @@
 #include "app/app_messages.h"
 #include "app/layout.h"
 #include "app/setting_controls.h"
+#include "app/saves_page.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/errors.h"

@@ -9,6 +9,7 @@
 
 #include "app/background.h"
 #include "app/page_scroll.h"
+#include "app/saves_page.h"
 #include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"

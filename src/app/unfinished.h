@@ -1,6 +1,5 @@
 #pragma once
-// Stand-ins for the parts of the window that are not built yet: the setup run and the
-// Saves page actions.
+// Stand-ins for the parts of the window that are not built yet: the setup run.
 // Each one says plainly in the status line that it is not available yet. Delete an
 // entry here when its real implementation lands.
 
@@ -14,12 +13,3 @@ struct SettingDef;
 void StartSetup();
 void ChooseDiscImage();
 void ChooseGameFolder();
-
-// Saves page.
-void RefreshSavesList();
-void UpdateSaveButtons();
-void OpenSavesFolder();
-void StartRename();
-bool RenameSave(int item, const std::wstring& name);
-void DeleteSelectedSave();
-

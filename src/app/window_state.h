@@ -13,6 +13,7 @@
 #include "base/gdi_win.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
+#include "saves/discovery.h"
 
 struct SettingDef;
 
@@ -148,6 +149,7 @@ struct WindowState {
     HWND refresh_saves = nullptr;
     HWND rename = nullptr;
     HWND delete_save = nullptr;
+    std::vector<SaveEntry> saves;  // from the last refresh; list item i is saves[i]
 
     // Launcher page.
     HWND extra_args = nullptr;

@@ -135,6 +135,12 @@ void MessageBoxAnswerer::Run() {
             wchar_t buffer[2048] = {};
             GetDlgItemTextW(box, 0xFFFF, buffer, 2048);
             text_ = buffer;
+            // The default button is drawn as one: Wine's box answers DM_GETDEFID with IDOK.
+            for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+                HWND button = GetDlgItem(box, id);
+                if (button && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+                    default_button_ = id;
+            }
             seen_ = true;
             PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button_), 0);
             return;

@@ -64,6 +64,8 @@ public:
     MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
     // The box's text, or "<no message box>" when none has been answered.
     std::wstring text() const;
+    // The id of the box's default button (IDYES, IDNO...), or 0 when none has been answered.
+    int default_button() const { return default_button_; }
 
 private:
     void Run();
@@ -71,6 +73,7 @@ private:
     int button_;
     std::wstring text_;
     std::atomic<bool> seen_{false};
+    std::atomic<int> default_button_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -269,7 +269,7 @@ TEST(WindowUnfinished, CommandsSayTheyAreNotAvailableYet) {
     ASSERT_TRUE(window.Open(
         folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\ngame_dir=game\n[saves]\ndir=saves\n")))
         << window.error();
-    for (int id : {113, 111, 112, 118, 120, 121}) {
+    for (int id : {113, 111, 112}) {
         SCOPED_TRACE(id);
         SetWindowTextW(GetWindow(window.Child(102), GW_HWNDPREV), L"");
         window.Command(id);

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "base/handles_win.h"
@@ -14,43 +12,6 @@
 #include "support/save_fixture.h"
 
 namespace {
-
-// Wine keeps one trash folder in the user's home: <home>\.local\share\Trash\files, with a
-// .trashinfo file per entry in ...\info.
-std::wstring WineTrashFolder() {
-    wchar_t buffer[1040] = {};
-    if (GetEnvironmentVariableW(L"XDG_DATA_HOME", buffer, 1040) > 0 && buffer[0] == L'/')
-        return L"Z:" + std::wstring(buffer) + L"\\Trash";
-    if (GetEnvironmentVariableW(L"WINEHOMEDIR", buffer, 1040) == 0)
-        return {};
-    std::wstring home = buffer;
-    if (home.rfind(L"\\??\\", 0) == 0)
-        home = home.substr(4);
-    return home + L"\\.local\\share\\Trash";
-}
-
-// A name no earlier run has put in the trash.
-std::wstring UniqueSaveName(const wchar_t* stem) {
-    return std::wstring(stem) + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64());
-}
-
-// Takes what a test put in the trash out again.
-class TrashCleaner {
-public:
-    explicit TrashCleaner(std::vector<std::wstring> names) : names_(std::move(names)) {}
-    ~TrashCleaner() {
-        const std::wstring trash = WineTrashFolder();
-        std::error_code ignored;
-        for (const std::wstring& n : names_) {
-            std::filesystem::remove_all(std::filesystem::path(trash + L"\\files\\" + n), ignored);
-            std::filesystem::remove(std::filesystem::path(trash + L"\\info\\" + n + L".trashinfo"), ignored);
-        }
-    }
-
-private:
-    std::vector<std::wstring> names_;
-};
 
 TEST(DeleteSaveFiles, Xbox360FolderAndHeaderGoToTheRecycleBinTogether) {
     IniTempFolder temp;

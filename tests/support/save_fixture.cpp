@@ -139,3 +139,32 @@ std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::w
     FindClose(find);
     return names;
 }
+
+std::wstring WineTrashFolder() {
+    wchar_t buffer[1040] = {};
+    if (GetEnvironmentVariableW(L"XDG_DATA_HOME", buffer, 1040) > 0 && buffer[0] == L'/')
+        return L"Z:" + std::wstring(buffer) + L"\\Trash";
+    if (GetEnvironmentVariableW(L"WINEHOMEDIR", buffer, 1040) == 0)
+        return {};
+    std::wstring home = buffer;
+    if (home.rfind(L"\\??\\", 0) == 0)
+        home = home.substr(4);
+    return home + L"\\.local\\share\\Trash";
+}
+
+std::wstring UniqueSaveName(const wchar_t* stem) {
+    static unsigned counter = 0;
+    return std::wstring(stem) + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++);
+}
+
+TrashCleaner::~TrashCleaner() {
+    const std::wstring trash = WineTrashFolder();
+    if (trash.empty())
+        return;
+    std::error_code ignored;
+    for (const std::wstring& n : names_) {
+        std::filesystem::remove_all(std::filesystem::path(trash + L"\\files\\" + n), ignored);
+        std::filesystem::remove(std::filesystem::path(trash + L"\\info\\" + n + L".trashinfo"), ignored);
+    }
+}

@@ -42,3 +42,21 @@ std::vector<std::uint8_t> FileBytes(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 // Every file name in the folder matching `pattern` (FindFirstFileW), for "no .tmp left" checks.
 std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern);
+
+// Wine's one trash folder, in the user's home: <home>\.local\share\Trash, with the deleted
+// entries in files\ and a .trashinfo per entry in info\ (empty when it cannot be told).
+std::wstring WineTrashFolder();
+// A save folder name no earlier run has put in the trash.
+std::wstring UniqueSaveName(const wchar_t* stem);
+
+// Takes the named entries a test put in the trash out again.
+class TrashCleaner {
+public:
+    explicit TrashCleaner(std::vector<std::wstring> names) : names_(std::move(names)) {}
+    ~TrashCleaner();
+    TrashCleaner(const TrashCleaner&) = delete;
+    TrashCleaner& operator=(const TrashCleaner&) = delete;
+
+private:
+    std::vector<std::wstring> names_;
+};

@@ -1,0 +1,185 @@
+#include "app/saves_page.h"
+
+#include "app/launcher_page.h"
+#include "app/layout.h"
+#include "app/setting_controls.h"
+#include "app/window_state.h"
+#include "base/window_text_win.h"
+#include "manifest/manifest.h"
+#include "saves/delete_win.h"
+#include "saves/discovery.h"
+#include "saves/rename.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace {
+
+RecycleBinProbe recycle_bin_probe = nullptr;
+
+bool GameRunning() {
+    return Window().game_process.Valid();
+}
+
+// The selected item when it stands for a save of the last refresh, else -1.
+int SelectedSave() {
+    const WindowState& w = Window();
+    if (!w.saves_list)
+        return -1;
+    const auto item = static_cast<int>(
+        SendMessageW(w.saves_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+    return item >= 0 && static_cast<std::size_t>(item) < w.saves.size() ? item : -1;
+}
+
+void SetItemText(HWND list, int item, int column, const std::wstring& text) {
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+}
+
+void FillList(HWND list, const std::vector<SaveEntry>& saves) {
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<wchar_t*>(saves[i].display_name.c_str());
+        const auto index =
+            static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        SetItemText(list, index, 1, SaveTimeText(saves[i].last_saved));
+        SetItemText(list, index, 2, SaveSizeText(saves[i].size));
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + text + L"\"";
+}
+
+// Shows the new profile name everywhere it appears: its setting's box and the launch preview.
+void ShowProfileName(Manifest& m) {
+    SettingDef* profile = FindProfileSetting(m);
+    if (!profile)
+        return;
+    WindowState& w = Window();
+    const bool suppressed = w.suppress_change;
+    w.suppress_change = true;
+    ShowValue(*profile);
+    w.suppress_change = suppressed;
+    RefreshLaunchPreview();
+}
+
+}  // namespace
+
+void SetRecycleBinProbe(RecycleBinProbe probe) {
+    recycle_bin_probe = probe;
+}
+
+void RefreshSavesList() {
+    if (!HasWindowState() || !Window().saves_list)
+        return;
+    WindowState& w = Window();
+    Manifest& m = TheManifest();
+    // A name typed on the profile's page but not saved yet already names the saves.
+    if (SettingDef* profile = FindProfileSetting(m))
+        ReadControl(*profile);
+    w.saves = FindSaves(m);
+    FillList(w.saves_list, w.saves);
+
+    const std::wstring note = SavesNoteText(w.saves.size(), SavesFolder(m));
+    if (TextOf(w.saves_note) != note) {
+        SetWindowTextW(w.saves_note, note.c_str());
+        LayoutWindow();  // the note may need another height
+    }
+    UpdateSaveButtons();
+}
+
+void UpdateSaveButtons() {
+    if (!HasWindowState() || !Window().saves_list)
+        return;
+    const WindowState& w = Window();
+    const BOOL enable = SelectedSave() >= 0 && !GameRunning();
+    EnableWindow(w.rename, enable);
+    EnableWindow(w.delete_save, enable);
+}
+
+void OpenSavesFolder() {
+    const std::wstring folder = SavesFolder(TheManifest());
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        SetStatus(L"No saves folder yet: " + folder);
+        return;
+    }
+    ShellExecuteW(Window().window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void StartRename() {
+    const int index = SelectedSave();
+    if (index < 0 || GameRunning())
+        return;
+    HWND list = Window().saves_list;
+    SetFocus(list);
+    SendMessageW(list, LVM_EDITLABELW, static_cast<WPARAM>(index), 0);
+}
+
+bool RenameSave(int item, const std::wstring& text) {
+    WindowState& w = Window();
+    if (item < 0 || static_cast<std::size_t>(item) >= w.saves.size() || GameRunning())
+        return false;
+    Manifest& m = TheManifest();
+    const RenameResult result = RenameSaveEntry(m, w.saves[static_cast<std::size_t>(item)], text);
+    switch (result.outcome) {
+        case RenameOutcome::Ignored:
+            return false;
+        case RenameOutcome::Refused:
+            SetStatus(result.message);
+            return false;
+        case RenameOutcome::ProfileRenamed:
+            ShowProfileName(m);
+            SetStatus(result.message);
+            // Every save goes by the new name: list them again once this edit has ended.
+            PostMessageW(w.window, WM_COMMAND, MAKEWPARAM(kIdRefreshSaves, 0), 0);
+            return true;
+        case RenameOutcome::SaveRenamed:
+            SetStatus(result.message);
+            if (result.name == text)
+                return true;  // the list takes the label as typed
+            // Blanks typed at either end are not part of the name: show it as stored.
+            SetItemText(w.saves_list, item, 0, result.name);
+            return false;
+        case RenameOutcome::Failed:
+            MessageBoxW(w.window, result.message.c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
+            return false;
+    }
+    return false;
+}
+
+void DeleteSelectedSave() {
+    const int index = SelectedSave();
+    if (index < 0 || GameRunning())
+        return;
+    WindowState& w = Window();
+    // A copy: the refresh below replaces the vector.
+    const SaveEntry save = w.saves[static_cast<std::size_t>(index)];
+    // Where the shell cannot recycle, it would delete for good without a word: ask for that.
+    const bool bin =
+        recycle_bin_probe ? recycle_bin_probe(save.folder_path) : DriveHasRecycleBin(save.folder_path);
+    const std::wstring question =
+        bin ? L"Delete the save " + Quoted(save.display_name) +
+                  L"?\n\nIt goes to the Recycle Bin, where you can restore it from."
+            : L"Delete the save " + Quoted(save.display_name) +
+                  L" for good?\n\nIts drive has no Recycle Bin, so it cannot be restored afterwards.";
+    if (MessageBoxW(w.window, question.c_str(), GameTitle().c_str(),
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    std::wstring error;
+    if (DeleteSaveFiles(w.window, save, bin ? DeleteMode::ToRecycleBin : DeleteMode::ForGood, error))
+        SetStatus(bin ? L"Deleted " + Quoted(save.display_name) + L" (it is in the Recycle Bin)"
+                      : L"Deleted " + Quoted(save.display_name) +
+                            L" for good (its drive has no Recycle Bin)");
+    else
+        MessageBoxW(w.window, error.c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
+    RefreshSavesList();
+}
