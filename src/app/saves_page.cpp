@@ -41,6 +41,7 @@ void SetItemText(HWND list, int item, int column, const std::wstring& text) {
 void FillList(HWND list, const std::vector<SaveEntry>& saves) {
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, saves.size(), LVSICF_NOINVALIDATEALL);
     for (std::size_t i = 0; i < saves.size(); ++i) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;

@@ -43,7 +43,10 @@ std::uint64_t FileTimeValue(const FILETIME& time) {
 template <typename Visit>
 void ForEachEntry(const std::wstring& folder, Visit visit) {
     WIN32_FIND_DATAW data{};
-    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    // Basic information leaves out the short 8.3 names, which nothing here uses and which cost
+    // a lookup per entry on some file systems.
+    FindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find.Valid())
         return;
     do {
