@@ -3,6 +3,15 @@
 // FindFirstFileW walk of the same save folders that only sums the file sizes.
 // Prints the best of several rounds of each and, last, the ratio ours / bare.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "app/main_window.h"
 #include "app/saves_page.h"
 #include "app/startup.h"
 #include "app/window_state.h"
@@ -12,13 +21,6 @@
 #include "saves/discovery.h"
 #include "support/ini_fixture.h"
 #include "support/save_fixture.h"
-
-#include <commctrl.h>
-#include <windows.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cwchar>
 
 namespace {
 

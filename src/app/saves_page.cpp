@@ -1,5 +1,10 @@
 #include "app/saves_page.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include "app/launcher_page.h"
 #include "app/layout.h"
 #include "app/setting_controls.h"
@@ -9,9 +14,6 @@
 #include "saves/delete_win.h"
 #include "saves/discovery.h"
 #include "saves/rename.h"
-
-#include <commctrl.h>
-#include <shellapi.h>
 
 namespace {
 

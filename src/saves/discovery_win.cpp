@@ -1,5 +1,3 @@
-#include "saves/discovery.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "base/text.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
+#include "saves/discovery.h"
 #include "saves/save_names.h"
 
 namespace {

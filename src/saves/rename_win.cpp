@@ -1,5 +1,3 @@
-#include "saves/rename.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
+#include "saves/rename.h"
 #include "saves/save_names.h"
 
 namespace {

@@ -1,6 +1,10 @@
 // The Saves page driven through the real window: listing, the buttons and keys, renaming by
 // label editing, and deleting with the question first.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include "app/saves_page.h"
@@ -9,8 +13,6 @@
 #include "saves/discovery.h"
 #include "support/save_fixture.h"
 #include "window_fixture.h"
-
-#include <commctrl.h>
 
 namespace {
 
