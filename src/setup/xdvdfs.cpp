@@ -1,6 +1,7 @@
 #include "setup/xdvdfs.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "base/byte_reader.h"
 
@@ -26,6 +27,12 @@ bool FindXdvdfsVolume(ImageSource& image, XdvdfsVolume& volume) {
         return true;
     }
     return false;
+}
+
+std::wstring FormatGigabytes(std::uint64_t bytes) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.1f GB", static_cast<double>(bytes) / 1073741824.0);
+    return text;
 }
 
 bool IsUnusableDiscName(const std::wstring& name) {

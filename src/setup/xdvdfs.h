@@ -71,6 +71,9 @@ bool ReadXdvdfsDirectory(ImageSource& image, std::uint64_t base, std::uint32_t s
 bool ReadXdvdfsTree(ImageSource& image, const XdvdfsVolume& volume, std::vector<DiscEntry>& entries,
                     std::wstring& message);
 
+// The byte count in units of 2^30, as "%.1f GB".
+std::wstring FormatGigabytes(std::uint64_t bytes);
+
 // A name the launcher refuses to create: empty, "." or "..", holding \ / : * ? " < > | or a
 // character below 32.
 bool IsUnusableDiscName(const std::wstring& name);

@@ -1,0 +1,297 @@
+// ExtractDiscImage over image files the tests write: where the volume is, what gets written,
+// and what is left when something goes wrong.
+#include <windows.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "base/handles_win.h"
+#include "setup/runner.h"
+#include "setup/xdvdfs_win.h"
+#include "setup_fixture.h"
+#include "support/pe_fixture.h"
+#include "support/xdvdfs_writer.h"
+
+namespace {
+
+XdvdfsItem File(const std::string& path, const std::string& text) {
+    return {path, false, std::vector<std::uint8_t>(text.begin(), text.end()), 0};
+}
+
+XdvdfsItem BigFile(const std::string& path, std::uint64_t size) {
+    return {path, false, {}, size};
+}
+
+std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+std::vector<std::uint8_t> Bytes(const std::wstring& path) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring error;
+    ReadWholeFile(path, 1 << 30, bytes, error);
+    return bytes;
+}
+
+class ExtractTest : public SetupTest {
+protected:
+    // The run's progress bar counts the game stage alone, so positions are percent * 10.
+    bool Extract(std::wstring& message) {
+        SetupWork work = Work();
+        work.report = log;
+        SetupRun run(work);
+        run.total_weight = 1;
+        run.stage_weight = 1;
+        return ExtractDiscImage(run, image, game, message);
+    }
+    bool Write(const XdvdfsLayout& layout, std::uint64_t base = 0,
+               std::uint64_t truncate_to = std::numeric_limits<std::uint64_t>::max()) {
+        return WriteXdvdfsImage(image, layout, base, truncate_to);
+    }
+    // Every file of the layout is in the game folder with its bytes.
+    void ExpectFiles(const XdvdfsLayout& layout) {
+        for (const XdvdfsItem& item : layout.items) {
+            std::wstring path = game + L"\\" + Wide(item.path);
+            for (wchar_t& c : path)
+                if (c == L'/')
+                    c = L'\\';
+            if (item.folder) {
+                EXPECT_TRUE(IsFolder(path)) << item.path;
+            } else {
+                EXPECT_TRUE(IsFile(path)) << item.path;
+                EXPECT_EQ(Bytes(path), XdvdfsItemBytes(layout, item.path)) << item.path;
+            }
+        }
+    }
+
+    std::wstring image = folder.PathOf(L"disc.iso");
+    std::wstring game = folder.PathOf(L"game");
+    RecordingReport* log = &report;  // where Extract reports
+};
+
+TEST(FormatGigabytes, OneDecimalOfBinaryGigabytes) {
+    EXPECT_EQ(FormatGigabytes(0), L"0.0 GB");
+    EXPECT_EQ(FormatGigabytes(107374182), L"0.1 GB");
+    EXPECT_EQ(FormatGigabytes(1073741824), L"1.0 GB");
+    EXPECT_EQ(FormatGigabytes(1610612736), L"1.5 GB");
+    EXPECT_EQ(FormatGigabytes(7ull << 30), L"7.0 GB");
+}
+
+TEST_F(ExtractTest, FindsTheVolumeAtBaseZeroAndInsideAWholeDiscImage) {
+    const XdvdfsLayout layout = LayoutXdvdfs({File("default.xex", "game"), File("media/a.bin", "aaaa"),
+                                              File("media/sub/b.bin", "bb"), File("zero", "")});
+    for (std::uint64_t base : {std::uint64_t{0}, kWholeDiscBase}) {
+        RecordingReport report;
+        log = &report;
+        std::filesystem::remove_all(game);
+        ASSERT_TRUE(Write(layout, base));
+        std::wstring message;
+        ASSERT_TRUE(Extract(message)) << Utf8(message);
+        EXPECT_EQ(message, L"");
+        const std::vector<std::wstring> lines = report.LogLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], base == 0 ? L"Disc image: 6 entries, 0.0 GB, volume at 0x0"
+                                      : L"Disc image: 6 entries, 0.0 GB, volume at 0x18300000");
+        EXPECT_EQ(lines[1], L"Extracted 6 entries into " + game);
+        ExpectFiles(layout);
+        EXPECT_EQ(Bytes(game + L"\\zero").size(), 0u);
+        log = &this->report;
+    }
+}
+
+TEST_F(ExtractTest, ProgressAndStatusFollowTheWholePercent) {
+    // Three files of 3 MiB: 9 MiB moves in chunks, and the percent changes with each.
+    const std::uint64_t size = 3 << 20;
+    const XdvdfsLayout layout = LayoutXdvdfs({BigFile("a", size), BigFile("b", size), BigFile("c", size)});
+    ASSERT_TRUE(Write(layout));
+    std::wstring message;
+    ASSERT_TRUE(Extract(message)) << Utf8(message);
+    ExpectFiles(layout);
+    const std::vector<std::int32_t> positions = report.Positions();
+    EXPECT_EQ(positions, (std::vector<std::int32_t>{330, 660, 1000}));
+    const std::vector<std::wstring> statuses = report.Statuses();
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses[0], L"Extracting the disc image: 33% (0.0 GB of 0.0 GB)");
+    EXPECT_EQ(statuses[2], L"Extracting the disc image: 100% (0.0 GB of 0.0 GB)");
+}
+
+TEST_F(ExtractTest, AnEmptyRootExtractsNothing) {
+    ASSERT_TRUE(Write(LayoutXdvdfs({})));
+    std::wstring message;
+    ASSERT_TRUE(Extract(message)) << Utf8(message);
+    EXPECT_EQ(report.LogLines(), (std::vector<std::wstring>{L"Disc image: 0 entries, 0.0 GB, volume at 0x0",
+                                                            L"Extracted 0 entries into " + game}));
+    EXPECT_TRUE(IsFolder(game));
+}
+
+TEST_F(ExtractTest, APathDeeperThanTheClassicLimitIsWrittenThroughTheLongForm) {
+    std::string path;
+    for (int i = 0; i < 6; ++i)
+        path += std::string(i ? "/" : "") + "folder-" + std::to_string(i) + std::string(50, 'x');
+    const XdvdfsLayout layout = LayoutXdvdfs({File(path + "/deep.bin", "deep")});
+    ASSERT_TRUE(Write(layout));
+    std::wstring message;
+    ASSERT_TRUE(Extract(message)) << Utf8(message);
+    std::wstring deep = L"\\\\?\\" + game + L"\\" + Wide(path) + L"\\deep.bin";
+    for (wchar_t& c : deep)
+        if (c == L'/')
+            c = L'\\';
+    EXPECT_GT(deep.size(), 260u + 4);
+    EXPECT_EQ(Bytes(deep), (std::vector<std::uint8_t>{'d', 'e', 'e', 'p'}));
+    std::error_code ignored;
+    std::filesystem::remove_all(L"\\\\?\\" + game, ignored);  // the folder's own clean-up stops at the limit
+}
+
+TEST_F(ExtractTest, ImagesThatCannotBeReadWriteNothing) {
+    std::wstring message;
+    EXPECT_FALSE(Extract(message));
+    EXPECT_EQ(message, L"Could not open " + image);
+
+    ASSERT_TRUE(WriteBinaryFile(image, std::vector<std::uint8_t>(0x20000, 'x')));
+    message.clear();
+    EXPECT_FALSE(Extract(message));
+    EXPECT_EQ(message, image + L"\nis not an Xbox disc image (no XDVDFS volume found).");
+    EXPECT_FALSE(Exists(game));
+    EXPECT_TRUE(report.LogLines().empty());
+}
+
+// Broken trees: the walk refuses them before the game folder is even created.
+struct TreeCase {
+    const char* name;
+    std::vector<XdvdfsItem> items;
+    void (*edit)(XdvdfsLayout&);
+    std::wstring message;  // empty: the tree is fine and is extracted
+};
+
+void NoEdit(XdvdfsLayout&) {}
+
+void RepeatTable(XdvdfsLayout& layout) {
+    const XdvdfsTable& one = layout.Table("one");
+    layout.SetEntryTarget("", "two", one.sector, static_cast<std::uint32_t>(one.bytes.size()));
+}
+
+void PointBack(XdvdfsLayout& layout) {
+    const std::uint16_t a = static_cast<std::uint16_t>(layout.tables[0].EntryOffset("a") / 4);
+    const std::uint16_t c = static_cast<std::uint16_t>(layout.tables[0].EntryOffset("c") / 4);
+    layout.SetEntryChildren("", "a", c, c);
+    layout.SetEntryChildren("", "c", a, 0);
+}
+
+TEST_F(ExtractTest, BrokenTreesAndNames) {
+    const std::vector<TreeCase> cases = {
+        {"a repeated directory table",
+         {File("one/x", "1"), File("two/y", "2")},
+         RepeatTable,
+         L"The disc image has a corrupt directory (one)."},
+        {"a name ..",
+         {File("ok", "1"), File("media/..", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in media."},
+        {"a name with a colon",
+         {File("ok", "1"), File("c:x", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in its root."},
+        {"a control character",
+         {File("ok", "1"), File("a/b\x07", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in a."},
+        {"child offsets pointing back", {File("a", "1"), File("b", "2"), File("c", "3")}, PointBack, L""},
+    };
+    for (const TreeCase& c : cases) {
+        std::filesystem::remove_all(game);
+        XdvdfsLayout layout = LayoutXdvdfs(c.items);
+        c.edit(layout);
+        ASSERT_TRUE(Write(layout));
+        std::wstring message;
+        EXPECT_EQ(Extract(message), c.message.empty()) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        if (c.message.empty())
+            ExpectFiles(layout);
+        else
+            EXPECT_FALSE(Exists(game)) << c.name;
+    }
+}
+
+TEST_F(ExtractTest, FillerEntriesAreNotExtracted) {
+    XdvdfsLayoutOptions options;
+    options.filler = true;
+    const XdvdfsLayout layout = LayoutXdvdfs({File("a", "1"), File("m/b", "2"), File("m/c", "3")}, options);
+    ASSERT_TRUE(Write(layout));
+    std::wstring message;
+    ASSERT_TRUE(Extract(message)) << Utf8(message);
+    ExpectFiles(layout);
+    EXPECT_EQ(report.LogLines().back(), L"Extracted 4 entries into " + game);
+}
+
+TEST_F(ExtractTest, ATruncatedImageWritesEveryEarlierFileThenStops) {
+    // Data sits in list order, so the cut falls inside "a", the last file's data; the walk
+    // takes "a" last (c, d, b, a), so three files come before it.
+    const XdvdfsLayout layout =
+        LayoutXdvdfs({File("b", "second"), File("c", "third"), File("d", "fourth"), BigFile("a", 100000)});
+    ASSERT_TRUE(Write(layout, 0, layout.FileOffset("a") + 5000));
+    std::vector<DiscEntry> order;
+    {
+        std::wstring ignored;
+        OwnedHandle file(
+            CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        FileImage source(file.Get());
+        XdvdfsVolume volume;
+        ASSERT_TRUE(FindXdvdfsVolume(source, volume));
+        ASSERT_TRUE(ReadXdvdfsTree(source, volume, order, ignored));
+    }
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(order.back().path, L"a");
+    std::wstring message;
+    EXPECT_FALSE(Extract(message));
+    EXPECT_EQ(message, L"Could not read a from the disc image. Is the file complete?");
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        const std::string name(order[i].path.begin(), order[i].path.end());
+        EXPECT_EQ(Bytes(game + L"\\" + order[i].path), XdvdfsItemBytes(layout, name)) << name;
+    }
+    EXPECT_EQ(report.LogLines().size(), 1u);  // the "Disc image:" line, no "Extracted"
+}
+
+TEST_F(ExtractTest, AnOutputFileThatCannotBeCreated) {
+    ASSERT_TRUE(Write(LayoutXdvdfs({File("taken", "1")})));
+    std::filesystem::create_directories(game + L"\\taken");
+    std::wstring message;
+    EXPECT_FALSE(Extract(message));
+    EXPECT_EQ(message, L"Could not write " + game + L"\\taken");
+}
+
+// Cancels the run when the first status line comes, that is after the first chunk.
+class CancellingReport : public RecordingReport {
+public:
+    std::atomic<std::uint8_t>* cancel = nullptr;
+    void Status(const std::wstring& text) override {
+        RecordingReport::Status(text);
+        cancel->store(1);
+    }
+};
+
+TEST_F(ExtractTest, CancelMidFileLeavesThePartialFileAndNoMessage) {
+    // "big" is the root table's first entry; "a" and "c" come after it.
+    const XdvdfsLayout layout = LayoutXdvdfs({BigFile("big", 10 << 20), File("a", "x"), File("c", "y")});
+    ASSERT_TRUE(Write(layout));
+    CancellingReport cancelling;
+    cancelling.cancel = &cancel;
+    SetupWork work = Work();
+    work.report = &cancelling;
+    SetupRun run(work);
+    run.total_weight = 1;
+    run.stage_weight = 1;
+    std::wstring message;
+    EXPECT_FALSE(ExtractDiscImage(run, image, game, message));
+    EXPECT_EQ(message, L"");
+    EXPECT_EQ(Bytes(game + L"\\big").size(), 4u << 20);  // one 4 MiB chunk
+    EXPECT_FALSE(Exists(game + L"\\a"));
+    EXPECT_FALSE(Exists(game + L"\\c"));
+    EXPECT_EQ(cancelling.LogLines().size(), 1u);  // no "Extracted" line
+}
+
+}  // namespace
