@@ -1,0 +1,183 @@
+#include "setup/game_copy.h"
+
+#include <windows.h>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "manifest/paths.h"
+#include "setup/command_runner.h"
+#include "setup/runner.h"
+#include "setup/sha1_win.h"
+#include "setup/xdvdfs_win.h"
+
+namespace {
+
+// The link's two paths reach the command interpreter as variables of its own environment, not
+// as command text: the interpreter expands %NAME% even inside quotation marks, so a chosen
+// folder whose path holds percent signs would otherwise change the command. A variable's value
+// is expanded once and never read again as command text.
+constexpr wchar_t kLinkVariable[] = L"CORVANE_LINK";
+constexpr wchar_t kTargetVariable[] = L"CORVANE_LINK_TARGET";
+constexpr wchar_t kLinkCommand[] = L"mklink /J \"%CORVANE_LINK%\" \"%CORVANE_LINK_TARGET%\"";
+
+// A directory listing, closed in one place.
+class FindHandle {
+public:
+    FindHandle(const std::wstring& pattern, WIN32_FIND_DATAW& found)
+        : handle_(FindFirstFileW(pattern.c_str(), &found)) {}
+    ~FindHandle() {
+        if (Valid())
+            FindClose(handle_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Next(WIN32_FIND_DATAW& found) { return FindNextFileW(handle_, &found) != 0; }
+
+private:
+    HANDLE handle_;
+};
+
+// Any entry but "." and ".." (hidden ones too). A listing that cannot start counts as empty.
+bool HoldsAnything(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    FindHandle find(folder + L"\\*", found);
+    if (!find.Valid())
+        return false;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            return true;
+    } while (find.Next(found));
+    return false;
+}
+
+std::wstring HoldsFilesMessage(const std::wstring& game_folder) {
+    return game_folder + L"\nalready holds files. Move it out of the way, or choose it as the game copy.";
+}
+
+// Makes the game folder a junction to `source`, replacing an empty folder or (when the user
+// agrees) an earlier link.
+bool LinkGameFolder(SetupRun& run, const std::wstring& game_folder, const std::wstring& source,
+                    std::wstring& message) {
+    const DWORD attributes = GetFileAttributesW(game_folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (!AskUser(run, game_folder + L"\nalready links to another folder. Point it at\n" + source +
+                                  L"\ninstead?")) {
+                message = L"Cancelled.";
+                return false;
+            }
+            RemoveDirectoryW(game_folder.c_str());  // removes the link, not what it points to
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || HoldsAnything(game_folder)) {
+            message = HoldsFilesMessage(game_folder);
+            return false;
+        } else {
+            RemoveDirectoryW(game_folder.c_str());
+        }
+    }
+    LogLine(run, L"Linking " + game_folder + L" -> " + source);
+    EnvironmentMap& environment = run.work.environment;
+    environment[kLinkVariable] = game_folder;
+    environment[kTargetVariable] = source;
+    const std::int32_t exit =
+        RunCommand(run, kLinkCommand, run.work.places.root, L"", nullptr, false, nullptr);
+    environment.erase(kLinkVariable);
+    environment.erase(kTargetVariable);
+    if (exit != 0) {
+        message = L"Could not create the folder link " + game_folder;
+        return false;
+    }
+    return true;
+}
+
+// The game copy named in the box: an extracted disc folder (linked) or a disc image
+// (extracted).
+bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_folder,
+                   const std::wstring& check_path, std::wstring& message) {
+    const SetupSpec& setup = run.work.setup;
+    wchar_t full[kPathBufferSize];
+    const DWORD length = GetFullPathNameW(source.c_str(), kPathBufferSize, full, nullptr);
+    if (length >= 1 && length < kPathBufferSize)
+        source.assign(full, length);
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        message = L"Not found: " + source;
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (!IsFile(source + L"\\" + setup.game_check)) {
+            message =
+                source + L"\ndoes not look like the extracted disc: it has no " + setup.game_check + L".";
+            return false;
+        }
+        if (ToLower(source) == ToLower(game_folder)) {
+            LogLine(run, L"The game files are already in " + game_folder);
+            return true;
+        }
+        return LinkGameFolder(run, game_folder, source, message);
+    }
+    if (IsFile(check_path) && !AskUser(run, L"The game files are already in\n" + game_folder +
+                                                L"\n\nExtract the disc image over them anyway?")) {
+        LogLine(run, L"Keeping the game files already in " + game_folder);
+        return true;
+    }
+    LogLine(run, L"Extracting " + source + L" into " + game_folder);
+    if (!ExtractDiscImage(run, source, game_folder, message)) {
+        if (message.empty())
+            message = L"Cancelled.";
+        return false;
+    }
+    return true;
+}
+
+// The check file must be there, and match the expected SHA-1 when one is given (or the user
+// accepts another version).
+bool VerifyGameFiles(SetupRun& run, const std::wstring& check_path, std::wstring& message) {
+    const SetupSpec& setup = run.work.setup;
+    if (!IsFile(check_path)) {
+        message = L"The game copy has no " + setup.game_check + L" (expected " + check_path + L").";
+        return false;
+    }
+    if (setup.game_sha1.empty())
+        return true;
+    PostStatus(run, L"Checking " + setup.game_check);
+    const std::wstring hash = FileSha1(check_path);
+    LogLine(run, setup.game_check + L" SHA-1 " + hash);
+    if (hash == setup.game_sha1) {
+        LogLine(run, L"The game copy matches the expected version.");
+        return true;
+    }
+    LogLine(run, L"Expected SHA-1 " + setup.game_sha1);
+    if (!AskUser(run, L"Your " + setup.game_check +
+                          L" is not the version this recompilation was made for.\n\nExpected SHA-1 " +
+                          setup.game_sha1 + L"\nyours is       " + hash +
+                          L"\n\nIt will most likely not work. Continue anyway?")) {
+        message = L"The game copy is a different version (SHA-1 mismatch).";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BringInGameFiles(SetupRun& run, const std::wstring& source, std::wstring& message) {
+    const SetupSpec& setup = run.work.setup;
+    const std::wstring game_folder = ResolveInRoot(run, setup.game_dir);
+    const std::wstring check_path = game_folder + L"\\" + setup.game_check;
+
+    std::wstring src = Trim(source);
+    if (src.size() >= 2 && src.front() == L'"' && src.back() == L'"')
+        src = src.substr(1, src.size() - 2);
+    if (!src.empty()) {
+        if (!BringInSource(run, src, game_folder, check_path, message))
+            return false;
+    } else {
+        if (!IsFile(check_path)) {
+            message = L"Choose your game copy first: " + setup.game_label + L".";
+            return false;
+        }
+        LogLine(run, L"Using the game files already in " + game_folder);
+    }
+    return VerifyGameFiles(run, check_path, message);
+}
