@@ -8,51 +8,64 @@ namespace {
 
 // sum / divisor for the sums a box of `divisor` pixels can make (at most 255 * divisor), by
 // one multiplication: floor(sum * m / 2^40) with m = ceil(2^40 / divisor) is exact while
-// sum < 2^40 / divisor, which holds for every divisor below 65536.
-class Divider {
-public:
-    explicit Divider(std::uint64_t divisor)
-        : divisor_(divisor), multiplier_(((std::uint64_t{1} << 40) + divisor - 1) / divisor) {}
-    std::uint32_t operator()(std::uint64_t sum) const {
-        return static_cast<std::uint32_t>(divisor_ < 65536 ? (sum * multiplier_) >> 40 : sum / divisor_);
-    }
-
-private:
-    std::uint64_t divisor_;
-    std::uint64_t multiplier_;
+// sum < 2^40 / divisor, which holds for every divisor below 65536. Wider boxes divide.
+struct Divider {
+    explicit Divider(std::uint64_t d) : divisor(d), multiplier(((std::uint64_t{1} << 40) + d - 1) / d) {}
+    std::uint64_t divisor;
+    std::uint64_t multiplier;
 };
 
-// Box average of every position of each line of `rows` lines of `length` pixels. Prefix sums
-// per channel make each output two lookups, so a wide box costs no more than a narrow one.
-void BlurLines(std::uint32_t* pixels, int rows, int length, int radius) {
-    const Divider divide(2 * static_cast<std::uint64_t>(radius) + 1);
-    std::vector<std::uint64_t> prefix((static_cast<std::size_t>(length) + 1) * 4);
+template <bool kMultiply>
+std::uint32_t Divide(std::uint64_t sum, const Divider& d) {
+    return static_cast<std::uint32_t>(kMultiply ? (sum * d.multiplier) >> 40 : sum / d.divisor);
+}
+
+// Box average of every position of each line of `rows` lines of `length` pixels, by a running
+// sum: the entering pixel is added and the leaving one taken away, positions clamped into the
+// line, so every position costs the same whatever the radius. Only the first box of a line is
+// summed outright, over at most the line's length. Sum is wide enough for 255 times the box.
+template <typename Sum, bool kMultiply>
+void BlurLinesWith(std::uint32_t* pixels, int rows, int length, int radius) {
+    const Divider divider(2 * static_cast<std::uint64_t>(radius) + 1);
+    const std::int64_t last_index = length - 1;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
     for (int row = 0; row < rows; ++row) {
-        std::uint32_t* line = pixels + static_cast<std::size_t>(row) * length;
-        for (int i = 0; i < length; ++i) {
-            for (int c = 0; c < 4; ++c)
-                prefix[(i + 1) * 4 + c] = prefix[i * 4 + c] + ((line[i] >> (8 * c)) & 0xFF);
+        std::uint32_t* out = pixels + static_cast<std::size_t>(row) * length;
+        std::copy(out, out + length, line.begin());
+        auto channel = [](std::uint32_t p, int c) -> Sum { return (p >> (8 * c)) & 0xFF; };
+        // The box at position 0: the first pixel for itself and the `radius` positions before
+        // the line, then positions 1 to radius (the last pixel standing in past the end).
+        Sum sum[4];
+        const std::int64_t inside = std::min<std::int64_t>(radius, last_index);
+        const Sum past_end = static_cast<Sum>(radius - inside);
+        for (int c = 0; c < 4; ++c) {
+            sum[c] =
+                static_cast<Sum>(radius + 1) * channel(line[0], c) + past_end * channel(line[length - 1], c);
+            for (std::int64_t k = 1; k <= inside; ++k)
+                sum[c] += channel(line[static_cast<std::size_t>(k)], c);
         }
-        const std::uint32_t first = line[0];
-        const std::uint32_t last = line[length - 1];
-        for (int j = 0; j < length; ++j) {
-            const std::int64_t low = std::int64_t{j} - radius;
-            const std::int64_t high = std::int64_t{j} + radius;
-            const std::uint64_t below = low < 0 ? static_cast<std::uint64_t>(-low) : 0;
-            const std::uint64_t above =
-                high > length - 1 ? static_cast<std::uint64_t>(high - (length - 1)) : 0;
-            const std::size_t from = static_cast<std::size_t>(std::max<std::int64_t>(low, 0));
-            const std::size_t to = static_cast<std::size_t>(std::min<std::int64_t>(high, length - 1)) + 1;
-            std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c) {
-                const std::uint64_t sum = prefix[to * 4 + c] - prefix[from * 4 + c] +
-                                          below * ((first >> (8 * c)) & 0xFF) +
-                                          above * ((last >> (8 * c)) & 0xFF);
-                out |= divide(sum) << (8 * c);
-            }
-            line[j] = out;
+        for (int j = 0;; ++j) {
+            out[j] = Divide<kMultiply>(sum[0], divider) | Divide<kMultiply>(sum[1], divider) << 8 |
+                     Divide<kMultiply>(sum[2], divider) << 16 | Divide<kMultiply>(sum[3], divider) << 24;
+            if (j + 1 == length)
+                break;
+            const std::uint32_t entering = line[static_cast<std::size_t>(
+                std::min<std::int64_t>(std::int64_t{j} + 1 + radius, last_index))];
+            const std::uint32_t leaving =
+                line[static_cast<std::size_t>(std::max<std::int64_t>(std::int64_t{j} - radius, 0))];
+            for (int c = 0; c < 4; ++c)
+                sum[c] = sum[c] + channel(entering, c) - channel(leaving, c);
         }
     }
+}
+
+void BlurLines(std::uint32_t* pixels, int rows, int length, int radius) {
+    const std::uint64_t box = 2 * static_cast<std::uint64_t>(radius) + 1;
+    const bool narrow = box < 65536;  // then 255 * box also fits in 32 bits
+    if (narrow)
+        BlurLinesWith<std::uint32_t, true>(pixels, rows, length, radius);
+    else
+        BlurLinesWith<std::uint64_t, false>(pixels, rows, length, radius);
 }
 
 // source is rows by columns; target becomes columns by rows. In tiles, so both sides stay

@@ -51,7 +51,9 @@ TEST(ArtCanvas, BoxBlurMatchesTheBoxAverage) {
     struct Case {
         int width, height, radius;
     };
-    const Case cases[] = {{17, 9, 1}, {17, 9, 2}, {33, 40, 7}, {5, 3, 9}, {1, 1, 3}, {1, 12, 2}, {64, 1, 40}};
+    // Radius 40000 takes the plain division (a box of 65536 or more pixels).
+    const Case cases[] = {{17, 9, 1}, {17, 9, 2}, {33, 40, 7}, {5, 3, 9},
+                          {1, 1, 3},  {1, 12, 2}, {64, 1, 40}, {3, 2, 40000}};
     for (const Case& c : cases) {
         ArtImage image = Noise(c.width, c.height, c.width * 100 + c.radius);
         const ArtImage expected = ReferenceBlur(image, c.radius);
