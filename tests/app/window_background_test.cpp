@@ -204,4 +204,28 @@ TEST(WindowBackground, ArtOfTheClientSizeAndAPanelPartlyOutside) {
                           RowShade(40, height, w.content_panel.top, w.content_panel.bottom)));
 }
 
+TEST(WindowBackground, ADpiChangeComposesForTheNewClientSize) {
+    IniTempFolder folder;
+    WritePng(folder, L"art.png", 64, 36, 0xFF806040);
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=art.png\n")))
+        << window.error();
+    RECT suggested{};
+    GetWindowRect(window.hwnd(), &suggested);
+    for (const int dpi : {144, 96}) {
+        SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const SIZE client = window.ClientSize();
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+        ASSERT_FALSE(pixels.empty()) << dpi;
+        EXPECT_EQ(width, client.cx) << dpi;
+        EXPECT_EQ(height, client.cy) << dpi;
+        const RECT& panel = Window().content_panel;
+        EXPECT_EQ(pixels[static_cast<std::size_t>(panel.top) * width + panel.left + 3], kPanelBorder) << dpi;
+        EXPECT_EQ(window.Rect(Window().navigation).bottom - window.Rect(Window().navigation).top,
+                  MulDiv(28, dpi, 96));
+    }
+}
+
 }  // namespace
