@@ -154,6 +154,13 @@ void FolderNamesTheRootTable(XdvdfsLayout& layout) {
     layout.SetEntryTarget("outer", "inner", layout.RootSector(), layout.RootSize());
 }
 
+// Two folders naming the table they sit in: without a check on tables met before, the walk
+// would read it 2^33 times before the depth limit stopped it.
+void BothFoldersNameTheRoot(XdvdfsLayout& layout) {
+    layout.SetEntryTarget("", "a", layout.RootSector(), layout.RootSize());
+    layout.SetEntryTarget("", "b", layout.RootSector(), layout.RootSize());
+}
+
 void RootTableOver64MiB(XdvdfsLayout& layout) {
     layout.SetEntryTarget("", "big", layout.Table("big").sector, 0x4000001);
 }
@@ -192,6 +199,10 @@ TEST(XdvdfsWalk, BrokenTreesStopWithTheirMessage) {
          {File("outer/inner/x", "1")},
          FolderNamesTheRootTable,
          corrupt + L"outer\\inner)."},
+        {"two folders name their own table",
+         {Folder("a"), Folder("b")},
+         BothFoldersNameTheRoot,
+         corrupt + L"b)."},
         {"33 levels", Nested(33), NoEdit, corrupt + NestedFolder(33) + L")."},
         {"a table over 64 MiB", {File("big/x", "1")}, RootTableOver64MiB, corrupt + L"big)."},
         {"a table past the image's end",
