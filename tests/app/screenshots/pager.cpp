@@ -1,12 +1,16 @@
 // Helper of scripts/screenshots, run inside the same Wine desktop as the launcher: shows one
 // page of the launcher window and writes "left top width height pages name" (screen pixels,
 // the page's navigation name) to a file. Page -1 closes the window instead.
-//   pager.exe <window title> <page index> <output file> [bottom]
-// With "bottom", a page taller than the window is scrolled to its end first.
+//   pager.exe <window title> <page index> <output file> [bottom | selected | rename]
+// With "bottom", a page taller than the window is scrolled to its end first. On the Saves page,
+// "selected" selects the second save (the first when there is one) with the keyboard, and
+// "rename" does that, presses Rename and types a new name into the open label.
 // It waits up to ten seconds for the window to be shown: the window can be found by its title
 // while it is still being created, before it has its pages, its size and its place.
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -30,6 +34,11 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
+    // A label left open by an earlier shot is cancelled with Esc, as a user would: once it
+    // loses the focus it would be taken as the new name.
+    if (HWND saves = GetDlgItem(window, 117))
+        if (HWND edit = reinterpret_cast<HWND>(SendMessageW(saves, LVM_GETEDITCONTROL, 0, 0)))
+            SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
     HWND list = GetDlgItem(window, 100);
     const int pages = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     if (pages <= 0)
@@ -47,6 +56,31 @@ int wmain(int argc, wchar_t** argv) {
         if (!bar)
             return 1;
         SendMessageW(window, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
+    }
+    const bool rename = argc == 5 && std::wcscmp(argv[4], L"rename") == 0;
+    if (rename || (argc == 5 && std::wcscmp(argv[4], L"selected") == 0)) {
+        HWND saves = GetDlgItem(window, 117);
+        const LRESULT count = saves ? SendMessageW(saves, LVM_GETITEMCOUNT, 0, 0) : 0;
+        if (count <= 0)
+            return 1;
+        // The list takes the focus as a click would give it, so the selection shows in full.
+        const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+        AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+        SetForegroundWindow(window);
+        SetFocus(saves);
+        AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+        SendMessageW(saves, WM_KEYDOWN, VK_HOME, 0);
+        if (count > 1)
+            SendMessageW(saves, WM_KEYDOWN, VK_DOWN, 0);
+        if (rename) {
+            SendMessageW(window, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, 120)));
+            HWND edit = reinterpret_cast<HWND>(SendMessageW(saves, LVM_GETEDITCONTROL, 0, 0));
+            if (!edit)
+                return 1;
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Mara of the Bay"));
+            SendMessageW(edit, EM_SETSEL, 15, 15);
+        }
     }
     RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
