@@ -58,6 +58,8 @@ std::unique_ptr<std::wstring> TakeText(LPARAM lparam) {
 }
 
 LRESULT OnCreate(HWND window) {
+    // Several steps below ask whether the game still needs its setup; the files are looked at once.
+    const SetupNeededOnce setup_needed_once;
     WindowState& w = CreateWindowState(window);
     w.dpi = static_cast<int>(GetDpiForWindow(window));
     if (w.dpi <= 0)

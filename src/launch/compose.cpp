@@ -120,6 +120,11 @@ std::wstring EnvironmentBlock(const EnvironmentMap& environment) {
 }
 
 LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough) {
+    return ComposeLaunch(manifest, passthrough, CurrentEnvironment());
+}
+
+LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough,
+                         const EnvironmentMap& base) {
     LaunchPlan plan;
     plan.exe = ResolvedPath(manifest, manifest.exe);
     plan.workdir = ResolvedPath(manifest, manifest.workdir);
@@ -128,7 +133,7 @@ LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrou
     if (!manifest.stderr_log.empty())
         plan.stderr_path = ResolvedPath(manifest, manifest.stderr_log);
 
-    plan.environment = CurrentEnvironment();
+    plan.environment = base;
     for (const IniEntry& line : manifest.env) {
         plan.environment[line.key] = ExpandPlaceholders(manifest, line.value);
     }

@@ -28,6 +28,9 @@ struct LaunchPlan {
 
 // Reads the current values in memory; writes nothing and never fails.
 LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough);
+// The same, starting from `base` instead of reading the launcher's environment again.
+LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough,
+                         const EnvironmentMap& base);
 
 // The launcher's own environment. Per-drive entries such as "=C:" keep their leading "=".
 EnvironmentMap CurrentEnvironment();

@@ -24,5 +24,7 @@ std::wstring LaunchPreviewText(const LaunchPlan& plan, const EnvironmentMap& bas
 }
 
 std::wstring LaunchPreviewText(const Manifest& manifest, const std::wstring& passthrough) {
-    return LaunchPreviewText(ComposeLaunch(manifest, passthrough), CurrentEnvironment());
+    // One reading of the environment serves as the plan's start and as what it is compared with.
+    const EnvironmentMap base = CurrentEnvironment();
+    return LaunchPreviewText(ComposeLaunch(manifest, passthrough, base), base);
 }

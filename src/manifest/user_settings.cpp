@@ -74,7 +74,16 @@ void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler) {
     BackgroundChangedHandler() = std::move(handler);
 }
 
-bool IsSetupNeeded(const Manifest& manifest) {
+namespace {
+
+struct SetupNeededMemo {
+    int holders = 0;
+    const Manifest* manifest = nullptr;  // whose answer `needed` is; null: none yet
+    bool needed = false;
+};
+thread_local SetupNeededMemo g_setup_needed;
+
+bool LookForSetupFiles(const Manifest& manifest) {
     if (!manifest.setup.present)
         return false;
     for (const std::wstring& entry : manifest.setup.done_when) {
@@ -83,4 +92,26 @@ bool IsSetupNeeded(const Manifest& manifest) {
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool IsSetupNeeded(const Manifest& manifest) {
+    SetupNeededMemo& memo = g_setup_needed;
+    if (memo.holders == 0)
+        return LookForSetupFiles(manifest);
+    if (memo.manifest != &manifest) {
+        memo.needed = LookForSetupFiles(manifest);
+        memo.manifest = &manifest;
+    }
+    return memo.needed;
+}
+
+SetupNeededOnce::SetupNeededOnce() {
+    ++g_setup_needed.holders;
+}
+
+SetupNeededOnce::~SetupNeededOnce() {
+    if (--g_setup_needed.holders == 0)
+        g_setup_needed.manifest = nullptr;
 }

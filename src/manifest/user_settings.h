@@ -18,3 +18,14 @@ void SetBackgroundChoice(Manifest& manifest, const std::wstring& value);
 void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler);
 // True while a path of setup.done_when is missing; false when the game has no setup.
 bool IsSetupNeeded(const Manifest& manifest);
+
+// While one lives, IsSetupNeeded looks at the files once and then gives the same answer again,
+// on this thread: for a stretch in which nothing can set the game up, such as building the
+// window, which asks from several places.
+class SetupNeededOnce {
+public:
+    SetupNeededOnce();
+    ~SetupNeededOnce();
+    SetupNeededOnce(const SetupNeededOnce&) = delete;
+    SetupNeededOnce& operator=(const SetupNeededOnce&) = delete;
+};

@@ -275,3 +275,29 @@ TEST(IsSetupNeeded, ExplicitListWithPlaceholders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsSetupNeeded, AnsweredOnceWhileASetupNeededOnceLives) {
+    IniTempFolder folder;
+    std::wstring path = folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\n");
+    Manifest m;
+    std::wstring error;
+    ASSERT_TRUE(LoadManifest(path, m, error));
+    {
+        const SetupNeededOnce once;
+        EXPECT_TRUE(IsSetupNeeded(m));
+        folder.Write(L"game.exe", "MZ");
+        EXPECT_TRUE(IsSetupNeeded(m));  // the first answer, not a second look
+        {
+            const SetupNeededOnce nested;
+            EXPECT_TRUE(IsSetupNeeded(m));
+        }
+        EXPECT_TRUE(IsSetupNeeded(m));
+    }
+    EXPECT_FALSE(IsSetupNeeded(m));  // looked at again once the last one is gone
+    const SetupNeededOnce again;
+    EXPECT_FALSE(IsSetupNeeded(m));
+}
+
+}  // namespace
