@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture_script.h"
 #include "input/binding_menu.h"
+#include "support/capture_script.h"
 
 namespace {
 

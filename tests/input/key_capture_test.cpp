@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/capture_script.h"
 #include "input/key_capture.h"
+#include "support/capture_script.h"
 
 namespace {
 
