@@ -17,6 +17,8 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "app/console_output.h"
+#include "app/console_setup.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/window_state.h"
@@ -72,31 +74,7 @@ std::wstring LauncherFolder() {
 // --check and --print-launch answer on standard output when the launcher was given one (a pipe
 // or a file, as under a script or Wine), else on the console it was started from.
 void PrintLine(const std::wstring& text) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    bool usable = out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
-    if (!usable && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr);
-        usable = out != INVALID_HANDLE_VALUE;
-    }
-    if (!usable) {
-        return;
-    }
-    const std::wstring line = text + L"\r\n";
-    DWORD mode = 0;
-    DWORD written = 0;
-    if (GetConsoleMode(out, &mode)) {
-        WriteConsoleW(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-        return;
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size,
-                            nullptr, nullptr);
-        WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    }
+    ConsoleStream(STD_OUTPUT_HANDLE).Write(text + L"\r\n");
 }
 
 // Another launcher holds this title's mutex: bring its window forward. It may still be
@@ -138,13 +116,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     DeclarePerMonitorDpiAware();
 
     const CommandLine command_line = ParseCommandLine(ProcessArguments());
-    const bool console_only = command_line.check || command_line.print_launch;
+    const bool console_only = command_line.check || command_line.print_launch || command_line.setup;
 
     std::wstring manifest_path = command_line.manifest_path;
     if (manifest_path.empty()) {
         manifest_path = FindManifest(LauncherFolder());
         if (manifest_path.empty()) {
-            if (console_only) {
+            if (command_line.setup) {
+                WriteStandardError(kNoManifestMessage);
+            } else if (console_only) {
                 PrintLine(kNoManifestMessage);
             } else {
                 ShowStartupError(kNoManifestMessage, L"Corvane");
@@ -158,7 +138,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     app.passthrough = command_line.passthrough;
     std::wstring error;
     if (!LoadManifest(manifest_path, app.manifest, error)) {
-        if (console_only) {
+        if (command_line.setup) {
+            WriteStandardError(error);
+        } else if (console_only) {
             PrintLine(error);
         } else {
             ShowStartupError(error, L"Corvane");
@@ -167,6 +149,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     }
     app.window_title = WindowTitle(app.manifest.title);
 
+    if (command_line.setup) {
+        // The setup without a window: the mutex, the user settings and the run are its own.
+        return RunConsoleSetup(app.manifest,
+                               {command_line.game_copy_given, command_line.game_copy, command_line.yes});
+    }
     if (console_only) {
         // Reports only: no single-instance rule, no window, nothing written.
         LoadUserSettings(app.manifest);

@@ -63,6 +63,13 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& argv) {
             result.print_launch = true;
         } else if (arg == L"--manifest" && i + 1 < argv.size()) {
             result.manifest_path = argv[++i];
+        } else if (arg == L"--setup") {
+            result.setup = true;
+        } else if (arg == L"--yes") {
+            result.yes = true;
+        } else if (arg == L"--game-copy" && i + 1 < argv.size()) {
+            result.game_copy = argv[++i];
+            result.game_copy_given = true;
         }
     }
     return result;

@@ -13,6 +13,10 @@ struct CommandLine {
     bool play = false;           // --play
     bool check = false;          // --check: load and report, no window
     bool print_launch = false;   // --print-launch: print what Play would run
+    bool setup = false;          // --setup: run the setup without a window
+    bool game_copy_given = false;
+    std::wstring game_copy;      // --game-copy <path>, for --setup
+    bool yes = false;            // --yes: --setup answers Yes to every question
     std::wstring passthrough;    // everything after --, quoted for the game's command line
 };
 

@@ -100,6 +100,32 @@ TEST(CommandLineWalk, ReportOptions) {
     EXPECT_FALSE(wrong_case.print_launch);
 }
 
+TEST(CommandLineWalk, SetupOptions) {
+    const CommandLine setup =
+        ParseCommandLine({L"corvane.exe", L"--setup", L"--game-copy", L"--yes", L"--manifest", L"m.ini"});
+    EXPECT_TRUE(setup.setup);
+    EXPECT_TRUE(setup.game_copy_given);
+    EXPECT_EQ(setup.game_copy, L"--yes") << "--game-copy takes the next argument whatever it is";
+    EXPECT_FALSE(setup.yes);
+    EXPECT_EQ(setup.manifest_path, L"m.ini");
+
+    const CommandLine yes = ParseCommandLine({L"corvane.exe", L"--yes", L"--setup", L"--game-copy"});
+    EXPECT_TRUE(yes.setup);
+    EXPECT_TRUE(yes.yes);
+    EXPECT_FALSE(yes.game_copy_given) << "--game-copy as the last argument is ignored";
+
+    const CommandLine empty = ParseCommandLine({L"corvane.exe", L"--setup", L"--game-copy", L""});
+    EXPECT_TRUE(empty.game_copy_given) << "an empty copy means: the files already in place";
+    EXPECT_EQ(empty.game_copy, L"");
+
+    const CommandLine passed = ParseCommandLine({L"corvane.exe", L"--", L"--setup", L"--yes"});
+    EXPECT_FALSE(passed.setup);
+    EXPECT_FALSE(passed.yes);
+    const CommandLine wrong_case = ParseCommandLine({L"corvane.exe", L"--Setup", L"--YES"});
+    EXPECT_FALSE(wrong_case.setup);
+    EXPECT_FALSE(wrong_case.yes);
+}
+
 TEST(CommandLineWalk, ProgramNameIsNeverAnOption) {
     const CommandLine parsed = ParseCommandLine({L"--play"});
     EXPECT_FALSE(parsed.play);

@@ -10,6 +10,7 @@
 
 #include "art/wic_win.h"
 #include "base/files.h"
+#include "base/utf8_win.h"
 #include "support/art_fixture.h"
 #include "support/test_paths.h"
 #include "support/xdvdfs_writer.h"
@@ -85,16 +86,6 @@ struct ComScope {
     }
 };
 
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeDxt1(int width, int height, const std::vector<std::uint32_t>& pixels) {
@@ -147,7 +138,7 @@ bool WriteDemoDisc(const std::wstring& disc_folder, const std::wstring& title_im
     for (auto it = std::filesystem::recursive_directory_iterator(root, failure);
          !failure && it != std::filesystem::recursive_directory_iterator(); it.increment(failure)) {
         XdvdfsItem item;
-        item.path = Utf8(it->path().lexically_relative(root).generic_wstring());
+        item.path = ToUtf8(it->path().lexically_relative(root).generic_wstring());
         item.folder = it->is_directory();
         if (!item.folder && !ReadWholeFile(it->path().wstring(), kMaxDiscFileBytes, item.data, error))
             return false;

@@ -1,0 +1,146 @@
+#include "app/console_setup.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "app/console_output.h"
+#include "app/startup.h"
+#include "base/handles_win.h"
+#include "base/text.h"
+#include "manifest/ini.h"
+#include "manifest/manifest.h"
+#include "manifest/settings.h"
+#include "manifest/user_settings.h"
+#include "setup/report.h"
+#include "setup/runner.h"
+#include "setup/setup_work.h"
+
+namespace {
+
+// The worker's reports, for a run without a window: the log to standard output, questions
+// and their answers to standard error, everything meant for the window's controls dropped.
+class ConsoleReport : public SetupReport {
+public:
+    ConsoleReport(ConsoleStream& out, ConsoleStream& err, bool yes) : out_(out), err_(err), yes_(yes) {}
+
+    void Log(const std::wstring& line) override { out_.Write(line); }
+    void Status(const std::wstring&) override {}
+    void Step(std::size_t, StepState) override {}
+    void Progress(std::int32_t) override {}
+    bool Ask(const std::wstring& question) override {
+        err_.Write(question + L"\r\n" +
+                   (yes_ ? L"-> Yes (--yes)\r\n" : L"-> No (pass --yes to answer Yes)\r\n"));
+        return yes_;
+    }
+    void Done(bool success, const std::wstring& message) override {
+        success_ = success;
+        message_ = message;
+    }
+
+    bool success() const { return success_; }
+    const std::wstring& message() const { return message_; }
+
+private:
+    ConsoleStream& out_;
+    ConsoleStream& err_;
+    bool yes_;
+    bool success_ = false;
+    std::wstring message_;
+};
+
+// What the console control handler reaches: it runs on a thread of its own.
+struct CancelTarget {
+    std::atomic<std::uint8_t> cancel{0};
+    HANDLE job = nullptr;
+};
+CancelTarget* g_cancel_target = nullptr;
+
+// Ctrl+C, Ctrl+Break and closing the console cancel the run as the Cancel button does: the
+// flag for the worker's next check, and the job's end for the command that runs now and every
+// process it started.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    if (CancelTarget* target = g_cancel_target) {
+        target->cancel.exchange(1);
+        TerminateJobObject(target->job, 1);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void WriteStandardError(const std::wstring& line) {
+    ConsoleStream(STD_ERROR_HANDLE).Write(line + L"\r\n");
+}
+
+int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
+    // Ctrl+C reaches only processes on the console: attach to the one the launcher was
+    // started from (a GUI program has none of its own). Fails harmlessly without one. A parent
+    // that ignores Ctrl+C passes that on; this run wants it.
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    ConsoleStream out(STD_OUTPUT_HANDLE);
+    ConsoleStream err(STD_ERROR_HANDLE);
+
+    if (!manifest.setup.present) {
+        err.Write(manifest.title +
+                  L" has no setup: its manifest has no [setup] section and no [step.*] block.\r\n");
+        return kNoSetup;
+    }
+
+    // Held until the process ends, like the window's: never beside a launcher of this title.
+    const std::wstring mutex_name = MutexName(manifest.title);
+    OwnedHandle instance_mutex(CreateMutexW(nullptr, FALSE, mutex_name.c_str()));
+    if (instance_mutex.Valid() && GetLastError() == ERROR_ALREADY_EXISTS) {
+        err.Write(manifest.title +
+                  L" is already open in another launcher. Close it before running the setup.\r\n");
+        return kSetupFailed;
+    }
+
+    LoadUserSettings(manifest);
+    ResolveAllFilters(manifest);
+    const bool redo_all = !IsSetupNeeded(manifest);
+    if (redo_all && !options.yes) {
+        err.Write(manifest.title + L" is already set up. Pass --yes to set it up again.\r\n");
+        return kSetupFinished;
+    }
+
+    // The game copy is stored as the window's Run setup stores the game-copy box.
+    std::wstring source =
+        Trim(options.game_copy_given ? options.game_copy : manifest.user_values.setup_source);
+    manifest.user_values.setup_source = source;
+    WriteIniString(manifest.user_settings, L"setup", L"source", source);
+
+    CancelTarget target;
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+    target.job = job.Get();
+    g_cancel_target = &target;
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+
+    ConsoleReport report(out, err, options.yes);
+    SetupWork work = SetupWorkFor(manifest, source, redo_all);
+    // As the window's Run setup does it: the log afresh, then its first line, then the worker.
+    OwnedHandle log_file(CreateFileW(work.log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    work.cancel = &target.cancel;
+    work.job = job.Get();
+    work.log_file = log_file.Valid() ? log_file.Get() : nullptr;
+    work.report = &report;
+    {
+        SetupRun header(work);
+        LogLine(header, SetupHeaderLine(work));
+    }
+    SetupWorker(work);
+
+    SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+    g_cancel_target = nullptr;
+    if (report.success())
+        return kSetupFinished;
+    if (target.cancel.load())
+        return kSetupCancelled;
+    err.Write(report.message() + L"\r\n");
+    return kSetupFailed;
+}

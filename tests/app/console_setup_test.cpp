@@ -1,0 +1,320 @@
+// corvane.exe --setup through the real executable, the way a game project's CI runs it: the
+// log on standard output, the exit codes, the message on standard error, a cancel by a
+// console control event, and the one-launcher-per-title rule.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "base/handles_win.h"
+#include "base/utf8_win.h"
+#include "launch/start_game.h"
+#include "support/ini_fixture.h"
+#include "support/test_paths.h"
+
+namespace {
+
+std::string FileBytes(const std::wstring& path) {
+    std::vector<std::uint8_t> bytes;
+    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (file.Valid() && ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// corvane.exe as a separate process with its standard output and error on pipes.
+class Launcher {
+public:
+    bool Start(const std::vector<std::wstring>& arguments) {
+        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+        HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+        if (!CreatePipe(&out_read, &out_write, &inherit, 0) ||
+            !CreatePipe(&err_read, &err_write, &inherit, 0))
+            return false;
+        out_read_ = OwnedHandle(out_read);
+        err_read_ = OwnedHandle(err_read);
+        OwnedHandle out_write_owner(out_write), err_write_owner(err_write);
+        SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+        OwnedHandle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                        OPEN_EXISTING, 0, nullptr));
+
+        std::wstring command_line = QuoteArgument(BuiltProgram(L"corvane.exe"));
+        for (const std::wstring& argument : arguments)
+            command_line += L" " + QuoteArgument(argument);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = null_in.Get();
+        startup.hStdOutput = out_write;
+        startup.hStdError = err_write;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &info))
+            return false;
+        CloseHandle(info.hThread);
+        process_ = OwnedHandle(info.hProcess);
+        return true;
+    }
+
+    // Collects both streams until the launcher ends. False when it has not ended within
+    // `deadline_ms` (it is then ended, so no test leaves it behind).
+    bool Finish(DWORD deadline_ms = 60000) {
+        const ULONGLONG start = GetTickCount64();
+        for (;;) {
+            Drain(out_read_.Get(), out_);
+            Drain(err_read_.Get(), err_);
+            if (WaitForSingleObject(process_.Get(), 20) == WAIT_OBJECT_0)
+                break;
+            if (GetTickCount64() - start > deadline_ms) {
+                TerminateProcess(process_.Get(), 99);
+                return false;
+            }
+        }
+        Drain(out_read_.Get(), out_);
+        Drain(err_read_.Get(), err_);
+        DWORD code = 0;
+        GetExitCodeProcess(process_.Get(), &code);
+        exit_code_ = static_cast<long>(code);
+        return true;
+    }
+
+    long exit_code() const { return exit_code_; }
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+
+private:
+    static void Drain(HANDLE pipe, std::string& into) {
+        DWORD available = 0;
+        char buffer[4096];
+        while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            DWORD read = 0;
+            if (!ReadFile(pipe, buffer, sizeof(buffer) < available ? sizeof(buffer) : available, &read,
+                          nullptr) ||
+                read == 0)
+                return;
+            into.append(buffer, read);
+        }
+    }
+
+    OwnedHandle process_, out_read_, err_read_;
+    std::string out_, err_;
+    long exit_code_ = -1;
+};
+
+Launcher RunSetup(const std::vector<std::wstring>& arguments) {
+    Launcher launcher;
+    EXPECT_TRUE(launcher.Start(arguments));
+    EXPECT_TRUE(launcher.Finish()) << "corvane --setup did not end";
+    return launcher;
+}
+
+// Two named events for a stand-in game used as a setup step: it signals `ready` once it
+// runs and waits for `release`. Released on every path, so no failed check leaves it waiting.
+struct StepEvents {
+    std::wstring ready_name, release_name;
+    OwnedHandle ready, release;
+    explicit StepEvents(const std::wstring& tag) {
+        const std::wstring base = L"CorvaneConsoleSetup" + tag + std::to_wstring(GetCurrentProcessId());
+        ready_name = base + L"Ready";
+        release_name = base + L"Release";
+        ready = OwnedHandle(CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
+        release = OwnedHandle(CreateEventW(nullptr, TRUE, FALSE, release_name.c_str()));
+    }
+    ~StepEvents() { SetEvent(release.Get()); }
+};
+
+// A manifest whose one step runs a copy of the stand-in game (through the command
+// interpreter, so the game is the launcher's grandchild) until the test releases it.
+std::wstring WaitingStepManifest(const IniTempFolder& folder, const std::string& title,
+                                 const StepEvents& events) {
+    EXPECT_TRUE(
+        CopyFileW(BuiltProgram(L"demo-game.exe").c_str(), folder.PathOf(L"step-game.exe").c_str(), FALSE));
+    return folder.Write(L"launcher.ini",
+                        "[game]\ntitle=" + title + "\nexe=game.exe\n[step.wait]\nlabel=Wait\n" +
+                            "command=\"" + ToUtf8(folder.PathOf(L"step-game.exe")) + "\" --ready " +
+                            ToUtf8(events.ready_name) + " --wait " + ToUtf8(events.release_name) + "\n");
+}
+
+TEST(ConsoleSetup, WithoutASetupExitsWith3) {
+    IniTempFolder folder;
+    const std::wstring manifest = folder.Write(L"launcher.ini",
+                                               "[game]\ntitle=No setup test\nexe=game.exe\n"
+                                               "[check.tool]\nexists=nowhere\n");
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 3);
+    EXPECT_EQ(run.out(), "");
+    EXPECT_EQ(run.err(),
+              "No setup test has no setup: its manifest has no [setup] section and no [step.*] block.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log"))));
+}
+
+TEST(ConsoleSetup, AFailingStepExitsWith1AndSaysWhy) {
+    IniTempFolder folder;
+    const std::wstring manifest = folder.Write(L"launcher.ini",
+                                               "[game]\ntitle=Failing step test\nexe=game.exe\n"
+                                               "[step.first]\nlabel=First\ncommand=echo first step\n"
+                                               "[step.fail]\nlabel=Fail\ncommand=echo about to fail& exit 7\n"
+                                               "[step.never]\nlabel=Never\ncommand=echo never runs\n");
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 1);
+    // The step's time is in the message: "Fail failed (exit code 7, M min S s)."
+    const std::string& err = run.err();
+    EXPECT_EQ(err.rfind("Fail failed (exit code 7, ", 0), 0u) << err;
+    EXPECT_TRUE(EndsWith(err, " s).\r\n")) << err;
+    EXPECT_EQ(err.find("\r\n"), err.size() - 2) << "one line: the failure message";
+    // Standard output holds the log exactly as the file does.
+    EXPECT_EQ(run.out(), FileBytes(folder.PathOf(L"setup.log")));
+    EXPECT_EQ(run.out().rfind("Setting up Failing step test in ", 0), 0u) << run.out();
+    EXPECT_NE(run.out().find("\r\nfirst step\r\n== First: done (exit code 0, "), std::string::npos)
+        << run.out();
+    EXPECT_NE(run.out().find("\r\nabout to fail\r\n"), std::string::npos) << run.out();
+    EXPECT_EQ(run.out().find("never runs"), std::string::npos) << "the run ends at the first failure";
+    EXPECT_TRUE(EndsWith(run.out(), "\r\n\r\n" + err)) << run.out();
+}
+
+// Ctrl+C reaches the processes attached to a console; the test gives itself one to share with
+// the launcher (and keeps the event from ending the test program itself).
+class SharedConsole {
+public:
+    SharedConsole() {
+        saved_[0] = GetStdHandle(STD_INPUT_HANDLE);
+        saved_[1] = GetStdHandle(STD_OUTPUT_HANDLE);
+        saved_[2] = GetStdHandle(STD_ERROR_HANDLE);
+        // Freeing or making a console may close or replace the standard handles it finds;
+        // the test program's own are not the console's, so they are kept out of its way.
+        SetStdHandles({});
+        FreeConsole();
+        ok_ = AllocConsole() != FALSE;
+        // The test program's own output stays where it was.
+        SetStdHandles(saved_);
+    }
+    // Ctrl+C is ignored here from now on (a handler of our own is not enough under every
+    // console host). Called once the launcher has started, so it does not inherit that.
+    void IgnoreCtrlC() { SetConsoleCtrlHandler(nullptr, TRUE); }
+    ~SharedConsole() {
+        SetConsoleCtrlHandler(nullptr, FALSE);
+        SetStdHandles({});
+        FreeConsole();
+        SetStdHandles(saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    static void SetStdHandles(const std::array<HANDLE, 3>& handles) {
+        SetStdHandle(STD_INPUT_HANDLE, handles[0]);
+        SetStdHandle(STD_OUTPUT_HANDLE, handles[1]);
+        SetStdHandle(STD_ERROR_HANDLE, handles[2]);
+    }
+
+    std::array<HANDLE, 3> saved_{};
+    bool ok_ = false;
+};
+
+TEST(ConsoleSetup, CtrlCEndsTheStepsProcessTreeAndExitsWith2) {
+    SharedConsole console;
+    ASSERT_TRUE(console.ok());
+    IniTempFolder folder;
+    StepEvents events(L"Cancel");
+    const std::wstring manifest = WaitingStepManifest(folder, "Cancel test", events);
+    Launcher launcher;
+    ASSERT_TRUE(launcher.Start({L"--setup", L"--manifest", manifest}));
+    ASSERT_EQ(WaitForSingleObject(events.ready.Get(), 30000), WAIT_OBJECT_0) << "the step's game never ran";
+    const DWORD grandchild = FindRunningInstance(folder.PathOf(L"step-game.exe"));
+    ASSERT_NE(grandchild, 0u);
+    OwnedHandle game(OpenProcess(SYNCHRONIZE, FALSE, grandchild));
+    ASSERT_TRUE(game.Valid());
+
+    console.IgnoreCtrlC();
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    ASSERT_TRUE(launcher.Finish());
+    EXPECT_EQ(launcher.exit_code(), 2);
+    EXPECT_EQ(WaitForSingleObject(game.Get(), 10000), WAIT_OBJECT_0) << "the grandchild outlived the cancel";
+    EXPECT_EQ(FindRunningInstance(folder.PathOf(L"step-game.exe")), 0u);
+    EXPECT_TRUE(EndsWith(launcher.out(), "\r\n\r\nSetup cancelled.\r\n")) << launcher.out();
+    EXPECT_EQ(launcher.out(), FileBytes(folder.PathOf(L"setup.log")));
+    EXPECT_EQ(launcher.err(), "") << "a cancel is not a failure to explain";
+}
+
+TEST(ConsoleSetup, ASecondSetupOfTheSameGameIsRefused) {
+    IniTempFolder folder;
+    StepEvents events(L"Second");
+    const std::wstring manifest = WaitingStepManifest(folder, "Second setup test", events);
+    Launcher first;
+    ASSERT_TRUE(first.Start({L"--setup", L"--manifest", manifest}));
+    ASSERT_EQ(WaitForSingleObject(events.ready.Get(), 30000), WAIT_OBJECT_0)
+        << "the first run's step never ran";
+
+    const Launcher second = RunSetup({L"--setup", L"--yes", L"--manifest", manifest});
+    EXPECT_EQ(second.exit_code(), 1);
+    EXPECT_EQ(second.out(), "");
+    EXPECT_EQ(
+        second.err(),
+        "Second setup test is already open in another launcher. Close it before running the setup.\r\n");
+
+    SetEvent(events.release.Get());
+    ASSERT_TRUE(first.Finish());
+    EXPECT_EQ(first.exit_code(), 0);
+    EXPECT_TRUE(EndsWith(first.out(), "\r\n\r\nSetup finished.\r\n")) << first.out();
+}
+
+TEST(ConsoleSetup, RefusesBesideAnOpenLauncherOfTheSameGame) {
+    IniTempFolder folder;
+    const std::wstring manifest = folder.Write(
+        L"launcher.ini", "[game]\ntitle=Open launcher test\nexe=game.exe\n[step.a]\ncommand=echo a\n");
+    // What an open launcher window of this title holds.
+    OwnedHandle open_launcher(CreateMutexW(nullptr, FALSE, MutexName(L"Open launcher test").c_str()));
+    ASSERT_TRUE(open_launcher.Valid());
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 1);
+    EXPECT_EQ(run.out(), "");
+    EXPECT_EQ(
+        run.err(),
+        "Open launcher test is already open in another launcher. Close it before running the setup.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log"))))
+        << "nothing is started or written";
+}
+
+TEST(ConsoleSetup, AManifestThatDoesNotLoadIsReportedOnStandardError) {
+    IniTempFolder folder;
+    const std::wstring manifest = folder.Write(L"launcher.ini", "[game]\ntitle=Broken\n");
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 1);
+    EXPECT_EQ(run.out(), "");
+    EXPECT_EQ(run.err(), "[game] exe= is missing in " + ToUtf8(manifest) + "\r\n");
+}
+
+TEST(ConsoleSetup, AFinishedSetupRunsAgainOnlyWithYes) {
+    IniTempFolder folder;
+    folder.Write(L"game.exe", "not really a game");
+    const std::wstring manifest = folder.Write(
+        L"launcher.ini",
+        "[game]\ntitle=Done test\nexe=game.exe\n[step.build]\nlabel=Build\ncommand=echo built\n");
+    const Launcher no = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(no.exit_code(), 0);
+    EXPECT_EQ(no.out(), "");
+    EXPECT_EQ(no.err(), "Done test is already set up. Pass --yes to set it up again.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log"))));
+
+    const Launcher yes = RunSetup({L"--setup", L"--yes", L"--manifest", manifest});
+    EXPECT_EQ(yes.exit_code(), 0);
+    EXPECT_EQ(yes.out().rfind("Setting up again (every step) Done test in ", 0), 0u) << yes.out();
+    EXPECT_NE(yes.out().find("\r\nbuilt\r\n== Build: done (exit code 0, "), std::string::npos) << yes.out();
+    EXPECT_TRUE(EndsWith(yes.out(), "\r\n\r\nSetup finished.\r\n")) << yes.out();
+}
+
+}  // namespace
