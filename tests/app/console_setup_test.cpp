@@ -15,6 +15,7 @@
 #include "base/handles_win.h"
 #include "base/utf8_win.h"
 #include "launch/start_game.h"
+#include "support/demo_disc.h"
 #include "support/ini_fixture.h"
 #include "support/test_paths.h"
 
@@ -315,6 +316,62 @@ TEST(ConsoleSetup, AFinishedSetupRunsAgainOnlyWithYes) {
     EXPECT_EQ(yes.out().rfind("Setting up again (every step) Done test in ", 0), 0u) << yes.out();
     EXPECT_NE(yes.out().find("\r\nbuilt\r\n== Build: done (exit code 0, "), std::string::npos) << yes.out();
     EXPECT_TRUE(EndsWith(yes.out(), "\r\n\r\nSetup finished.\r\n")) << yes.out();
+}
+
+// A question the window would ask (here: go on with a game copy of another version?) is
+// answered No unless --yes is given, and both are said on standard error.
+TEST(ConsoleSetup, QuestionsAreAnsweredNoUnlessYesIsGiven) {
+    IniTempFolder folder;
+    folder.Write(L"game\\default.xbe", "not the game this port was made for");
+    const std::wstring manifest =
+        folder.Write(L"launcher.ini",
+                     "[game]\ntitle=Question test\nexe=build\\game.exe\n"
+                     "[setup]\ngame_dir=game\ngame_check=default.xbe\n"
+                     "game_sha1=0123456789abcdef0123456789abcdef01234567\n"
+                     "[step.build]\nlabel=Build\ncommand=mkdir build& echo built> build\\game.exe\n");
+    const std::string question = "Your default.xbe is not the version this recompilation was made for.";
+
+    const Launcher no = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(no.exit_code(), 1);
+    EXPECT_EQ(no.err().rfind(question, 0), 0u) << no.err();
+    EXPECT_TRUE(EndsWith(no.err(),
+                         "\r\n-> No (pass --yes to answer Yes)\r\n"
+                         "The game copy is a different version (SHA-1 mismatch).\r\n"))
+        << no.err();
+    EXPECT_EQ(no.out().find("== Build"), std::string::npos) << "the run ends at the question";
+
+    const Launcher yes = RunSetup({L"--setup", L"--yes", L"--manifest", manifest});
+    EXPECT_EQ(yes.exit_code(), 0) << yes.err();
+    EXPECT_EQ(yes.err().rfind(question, 0), 0u) << yes.err();
+    EXPECT_TRUE(EndsWith(yes.err(), "\r\n-> Yes (--yes)\r\n")) << yes.err();
+    EXPECT_TRUE(EndsWith(yes.out(), "\r\n\r\nSetup finished.\r\n")) << yes.out();
+}
+
+TEST(ConsoleSetup, SetsTheDemoUpFromItsDisc) {
+    IniTempFolder folder;
+    std::wstring error;
+    const std::wstring manifest = StageDemoProject(folder.path(), error);
+    ASSERT_FALSE(manifest.empty()) << std::string(error.begin(), error.end());
+    const std::wstring iso = folder.PathOf(L"lanternfall.iso");
+
+    const Launcher run = RunSetup({L"--setup", L"--game-copy", iso, L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    EXPECT_EQ(run.err(), "");
+    EXPECT_EQ(run.out(), FileBytes(folder.PathOf(L"setup.log")));
+    for (const std::string& line :
+         {"Extracting " + ToUtf8(iso) + " into " + ToUtf8(folder.PathOf(L"game")) + "\r\n",
+          std::string("The game copy matches the expected version.\r\n"),
+          std::string("== Unpack the game data: done (exit code 0, "),
+          std::string("== Build the game: done (exit code 0, ")}) {
+        EXPECT_NE(run.out().find(line), std::string::npos) << line << "\nin\n" << run.out();
+    }
+    EXPECT_TRUE(EndsWith(run.out(), "\r\n\r\nSetup finished.\r\n")) << run.out();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.PathOf(L"bin\\demo-game.exe"))));
+
+    // The game copy is stored as the window stores it, and the game now counts as set up.
+    const Launcher again = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(again.exit_code(), 0);
+    EXPECT_EQ(again.err(), "Lanternfall is already set up. Pass --yes to set it up again.\r\n");
 }
 
 }  // namespace
