@@ -9,6 +9,7 @@
 #include "app/layout.h"
 #include "app/setting_controls.h"
 #include "app/window_state.h"
+#include "base/files.h"
 #include "base/window_text_win.h"
 #include "manifest/manifest.h"
 #include "saves/delete_win.h"
@@ -111,7 +112,7 @@ void UpdateSaveButtons() {
 
 void OpenSavesFolder() {
     const std::wstring folder = SavesFolder(TheManifest());
-    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!Exists(folder)) {
         SetStatus(L"No saves folder yet: " + folder);
         return;
     }
