@@ -1,5 +1,7 @@
 // The background picture in the window: its description, composition, the chooser's refusal.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/background.h"
@@ -225,6 +227,55 @@ TEST(WindowBackground, ADpiChangeComposesForTheNewClientSize) {
         EXPECT_EQ(pixels[static_cast<std::size_t>(panel.top) * width + panel.left + 3], kPanelBorder) << dpi;
         EXPECT_EQ(window.Rect(Window().navigation).bottom - window.Rect(Window().navigation).top,
                   MulDiv(28, dpi, 96));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowBackground, NoLogoWhenTheRoomUnderTheListIsTooSmall) {
+    // Seventeen pages: the list is as tall as the pages, so fewer than 40 units stay below it.
+    IniTempFolder folder;
+    WritePng(folder, L"art.png", 72, 40, 0xFFFFFFFF);
+    WritePng(folder, L"logo.png", 40, 20, 0xFFFF0000);
+    std::string ini = "[game]\nexe=game.exe\nbackground=art.png\nlogo=logo.png\n";
+    for (int i = 0; i < 16; ++i)
+        ini += "[setting.s" + std::to_string(i) + "]\ntype=bool\ngroup=Group " + std::to_string(i) +
+               "\nlabel=Option\nenv=S" + std::to_string(i) + "\n";
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", ini))) << window.error();
+    const WindowState& w = Window();
+    ASSERT_EQ(w.page_count, 17);
+    EXPECT_EQ(window.Rect(w.navigation).bottom - window.Rect(w.navigation).top, 28 * 17);
+    EXPECT_EQ(w.logo_box.left, 0);
+    EXPECT_EQ(w.logo_box.top, 0);
+    EXPECT_EQ(w.logo_box.right, 0);
+    EXPECT_EQ(w.logo_box.bottom, 0);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+    ASSERT_FALSE(pixels.empty()) << "the picture is there, only the logo is left out";
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFF0000u), 0);
+}
+
+TEST(WindowBackground, ANewPictureOfTheSameSizeIsComposedAfresh) {
+    // The cover-scaled canvas is kept for its client size only until new art is loaded.
+    IniTempFolder folder;
+    WritePng(folder, L"red.png", 40, 30, 0xFFFF0000);
+    WritePng(folder, L"blue.png", 40, 30, 0xFF0000FF);
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=none\n")))
+        << window.error();
+    const SIZE client = window.ClientSize();
+    for (const auto& [name, colour] : {std::pair{L"red.png", 0xFFFF0000u}, {L"blue.png", 0xFF0000FFu}}) {
+        ASSERT_TRUE(UseChosenBackground(folder.PathOf(name)));
+        ASSERT_EQ(window.ClientSize().cx, client.cx) << "the same client size";
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+        ASSERT_FALSE(pixels.empty());
+        const int y = (Window().content_panel.top + Window().content_panel.bottom) / 2;
+        EXPECT_EQ(pixels[static_cast<std::size_t>(y) * width + width - 2], DarkenPixel(colour, 190))
+            << testing::PrintToString(std::wstring(name));
     }
 }
 

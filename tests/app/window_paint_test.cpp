@@ -1,4 +1,5 @@
-// Drawing without a background picture: navigation items, static colours, BlendRect.
+// Drawing with and without a background picture: navigation items, static colours, checkboxes,
+// BlendRect.
 
 #include <utility>
 
@@ -6,7 +7,12 @@
 
 #include "app/paint.h"
 #include "app/window_state.h"
+#include "support/art_fixture.h"
+#include "support/pe_fixture.h"
 #include "window_fixture.h"
+
+#include <commctrl.h>
+#include <objbase.h>
 
 namespace {
 
@@ -121,6 +127,111 @@ TEST_F(WindowPaintWithWindow, StaticColoursWithoutBackground) {
     EXPECT_EQ(GetBkMode(canvas.dc()), OPAQUE);
     EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(NavigationListColors(canvas.dc(), window_.Child(100)), nullptr) << "default processing";
+}
+
+// A window over a picture of a colour ramp, with a checkbox that has a note.
+class WindowPaintOverPicture : public testing::Test {
+protected:
+    void SetUp() override {
+        // WIC decodes the art and needs COM on this thread, as start-up provides; it stays
+        // initialised for the run (the factory is kept for the process).
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        folder_.MakeFolder(L".");
+        std::vector<std::uint32_t> ramp(64 * 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ramp[y * 64 + x] = 0xFF000000u | (x * 4 << 16) | (y * 5 << 8) | 0x40;
+        ASSERT_TRUE(WriteBinaryFile(folder_.PathOf(L"art.png"), EncodeImage("png", 64, 48, ramp)));
+        ASSERT_TRUE(window_.Open(folder_.Write(L"launcher.ini",
+                                               "[game]\nexe=game.exe\nbackground=art.png\n"
+                                               "[setting.a]\ngroup=Video\ntype=bool\n"
+                                               "label=Vsync\nhelp=Some help\nenv=A\n")))
+            << window_.error();
+        ASSERT_NE(Window().background_brush.Get(), nullptr);
+    }
+
+    // The composed picture's colour at a child's point, as the aligned pattern brush gives it.
+    COLORREF PictureAt(HWND child, int x, int y) const {
+        POINT at{x, y};
+        MapWindowPoints(child, window_.hwnd(), &at, 1);
+        DIBSECTION section{};
+        GetObjectW(Window().background_bitmap.Get(), sizeof(section), &section);
+        const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+        const std::uint32_t p = bits[at.y * section.dsBm.bmWidth + at.x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    IniTempFolder folder_;
+    TestWindow window_;
+};
+
+TEST_F(WindowPaintOverPicture, NavigationItemsOverThePicture) {
+    HWND list = window_.Child(100);
+    Canvas canvas(100, 28);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = 100;
+    item.itemID = 0;
+    item.hwndItem = list;
+    item.hDC = canvas.dc();
+    item.rcItem = {0, 0, 100, 28};
+
+    DrawNavigationItem(item);
+    EXPECT_EQ(canvas.At(1, 1), PictureAt(list, 1, 1)) << "the picture, continued into the list";
+    EXPECT_EQ(canvas.At(90, 26), PictureAt(list, 90, 26));
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(216, 216, 216));
+
+    item.itemState = ODS_SELECTED;
+    DrawNavigationItem(item);
+    EXPECT_EQ(canvas.At(2, 14), RGB(76, 166, 255)) << "accent bar, 3 units";
+    const COLORREF under = PictureAt(list, 90, 26);
+    const COLORREF lit = canvas.At(90, 26);  // white at alpha 46 over the picture
+    EXPECT_NEAR(GetRValue(lit), GetRValue(under) + (255 - GetRValue(under)) * 46 / 255, 1);
+    EXPECT_NEAR(GetGValue(lit), GetGValue(under) + (255 - GetGValue(under)) * 46 / 255, 1);
+    EXPECT_NEAR(GetBValue(lit), GetBValue(under) + (255 - GetBValue(under)) * 46 / 255, 1);
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(255, 255, 255));
+}
+
+TEST_F(WindowPaintOverPicture, StaticColoursOverThePicture) {
+    const WindowState& w = Window();
+    Canvas canvas(4, 4);
+    HWND note = GetWindow(window_.Child(1000), GW_HWNDNEXT);
+    ASSERT_EQ(TextOf(note), L"Some help");
+    EXPECT_EQ(StaticColors(canvas.dc(), note), w.background_brush.Get());
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(212, 212, 212)) << "notes are dim";
+    EXPECT_EQ(GetBkMode(canvas.dc()), TRANSPARENT);
+    EXPECT_EQ(StaticColors(canvas.dc(), w.background_label), w.background_brush.Get());
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(255, 255, 255));
+    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(1000)), w.background_brush.Get()) << "a checkbox";
+    // The launch preview keeps its plain colours over the picture.
+    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_WINDOWTEXT));
+}
+
+TEST_F(WindowPaintOverPicture, CheckboxesOverThePicture) {
+    HWND box = window_.Child(1000);
+    RECT client{};
+    GetClientRect(box, &client);
+    Canvas canvas(client.right, client.bottom);
+    NMCUSTOMDRAW draw{};
+    draw.hdr.hwndFrom = box;
+    draw.hdr.idFrom = 1000;
+    draw.hdr.code = NM_CUSTOMDRAW;
+    draw.hdc = canvas.dc();
+    draw.rc = client;
+    draw.dwDrawStage = CDDS_POSTPAINT;
+    EXPECT_EQ(CustomDrawCheckbox(draw), 0) << "only the pre-paint stage is drawn";
+
+    draw.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(CustomDrawCheckbox(draw), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(canvas.At(client.right - 1, 0), PictureAt(box, client.right - 1, 0))
+        << "filled with the picture";
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(255, 255, 255));
+    EnableWindow(box, FALSE);
+    EXPECT_EQ(CustomDrawCheckbox(draw), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(GetTextColor(canvas.dc()), RGB(144, 144, 144)) << "disabled";
+    EnableWindow(box, TRUE);
 }
 
 }  // namespace
