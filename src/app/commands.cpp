@@ -10,10 +10,10 @@
 #include "app/launcher_page.h"
 #include "app/layout.h"
 #include "app/paint.h"
+#include "app/saves_page.h"
 #include "app/setting_controls.h"
 #include "app/setup_page.h"
-#include "app/saves_page.h"
-#include "app/unfinished.h"
+#include "app/setup_run.h"
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -275,6 +275,7 @@ void OnSetupDone(bool success, const std::wstring& message) {
         WaitForSingleObject(w.setup.worker.Get(), INFINITE);
         w.setup.worker.Reset();
     }
+    w.setup.report.reset();
     w.setup.log_file.Reset();
     const bool cancelled = w.setup.cancel.load() != 0;
     if (cancelled)

@@ -6,9 +6,8 @@
 
 #include "app/app_messages.h"
 #include "app/layout.h"
-#include "app/setting_controls.h"
 #include "app/saves_page.h"
-#include "app/unfinished.h"
+#include "app/setting_controls.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/files.h"

@@ -10,7 +10,6 @@
 #include "app/background.h"
 #include "app/page_scroll.h"
 #include "app/saves_page.h"
-#include "app/unfinished.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
 #include "base/window_text_win.h"

@@ -18,7 +18,7 @@
 #include "app/paint.h"
 #include "app/setting_controls.h"
 #include "app/setup_page.h"
-#include "app/unfinished.h"
+#include "app/setup_run.h"
 #include "app/window_state.h"
 #include "manifest/manifest.h"
 #include "manifest/user_settings.h"
@@ -97,6 +97,7 @@ LRESULT OnClose() {
 
 LRESULT OnDestroy() {
     WindowState& w = Window();
+    EndSetupRunForDestroy();
     SetBackgroundChangedHandler({});
     StopFocusTracking();
     w.background_brush.Reset();
@@ -182,6 +183,7 @@ LRESULT OnGameExitedMessage(const Message& m) {
 LRESULT OnSetupLogMessage(const Message& m) {
     if (const auto text = TakeText(m.lparam))
         AppendSetupLog(*text);
+    SetupLogPieceTaken();  // the worker may send the next piece
     return 0;
 }
 
@@ -202,6 +204,9 @@ LRESULT OnStepState(const Message& m) {
 
 // Sent by the worker, which waits for the answer: IDYES or IDNO.
 LRESULT OnAsk(const Message& m) {
+    const WindowState& w = Window();
+    if (w.setup.report && w.setup.report->abandoned())
+        return IDNO;  // the window is closing: nobody is there to answer
     return MessageBoxW(m.window, reinterpret_cast<const wchar_t*>(m.lparam), GameTitle().c_str(),
                        MB_ICONWARNING | MB_YESNO);
 }

@@ -8,7 +8,6 @@
 
 #include "app/app_messages.h"
 #include "app/key_bindings.h"
-#include "app/unfinished.h"
 #include "app/window_state.h"
 #include "input/keys.h"
 #include "input/pad_widget.h"

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shobjidl.h>
+
+#include <memory>
 
 #include "app/app_messages.h"
 #include "app/layout.h"
@@ -89,4 +92,70 @@ void SetSetupRunning(bool running) {
     for (HWND control : {w.game_copy, w.disc_image, w.folder})
         if (control)
             EnableWindow(control, !running);
+}
+
+namespace {
+
+// Releases a COM interface when it goes.
+template <typename T>
+class Released {
+public:
+    ~Released() {
+        if (p_)
+            p_->Release();
+    }
+    T** Out() { return &p_; }
+    T* operator->() const { return p_; }
+    T* Get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+struct TaskMemFree {
+    void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+
+void ChooseGameCopy(bool folder) {
+    Released<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(dialog.Out()))) ||
+        !PrepareGameCopyDialog(dialog.Get(), folder))
+        return;
+    if (FAILED(dialog->Show(Window().window)))
+        return;  // cancelled: the box keeps its text
+    Released<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.Out())))
+        return;
+    wchar_t* raw = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)))
+        return;
+    const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
+    SetWindowTextW(Window().game_copy, path.get());
+}
+
+}  // namespace
+
+bool PrepareGameCopyDialog(IFileOpenDialog* dialog, bool folder) {
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (FAILED(dialog->GetOptions(&options)))
+        return false;
+    options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | (folder ? FOS_PICKFOLDERS : FOS_FILEMUSTEXIST);
+    if (FAILED(dialog->SetOptions(options)))
+        return false;
+    if (folder)
+        return SUCCEEDED(dialog->SetTitle(L"Choose the folder that holds the extracted disc"));
+    const COMDLG_FILTERSPEC types[] = {{L"Disc images (*.iso, *.xiso)", L"*.iso;*.xiso"},
+                                       {L"All files", L"*.*"}};
+    return SUCCEEDED(dialog->SetFileTypes(2, types)) &&
+           SUCCEEDED(dialog->SetTitle(L"Choose your game's disc image"));
+}
+
+void ChooseDiscImage() {
+    ChooseGameCopy(false);
+}
+
+void ChooseGameFolder() {
+    ChooseGameCopy(true);
 }

@@ -6,3 +6,11 @@ void RefreshStepList();
 void RefreshGameCopyNote();
 void RefreshRunSetupButton(bool mark_done);
 void SetSetupRunning(bool running);
+
+// "Disc image…" and "Folder…": the shell's file open dialog fills the game-copy box.
+void ChooseDiscImage();
+void ChooseGameFolder();
+
+struct IFileOpenDialog;
+// The dialog's options and texts for one of the two choosers (exposed for tests).
+bool PrepareGameCopyDialog(IFileOpenDialog* dialog, bool folder);

@@ -14,6 +14,7 @@
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
+#include "setup/posted_report.h"
 
 struct SettingDef;
 
@@ -72,6 +73,7 @@ struct SetupRunState {
     OwnedHandle job;
     OwnedHandle log_file;
     std::atomic<std::uint8_t> cancel{0};
+    std::unique_ptr<PostedReport> report;  // the worker's door out; kept until the worker has ended
 };
 
 // Stops a setup run: the cancel flag first, so the worker stops after the command it is in,

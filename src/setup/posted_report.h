@@ -50,6 +50,10 @@ public:
 
     // Called on the window's thread each time it has taken a log piece.
     void LogPieceTaken();
+    // The window is going away without waiting for the run's messages (any thread): from now
+    // on nothing more is posted, questions are answered No and Done returns at once.
+    void Abandon();
+    bool abandoned() const { return abandoned_.load(); }
 
     // The largest log piece, in characters: bigger stretches of log go as several pieces, so
     // one piece never swamps the log view's bound.
@@ -73,7 +77,8 @@ private:
     HWND window_;
     ReportMessages messages_;
     MessagePoster poster_;
-    std::deque<Item> outbox_;             // worker thread only
-    std::atomic<bool> piece_out_{false};  // a log piece is posted and not yet taken
+    std::deque<Item> outbox_;  // worker thread only
+    std::atomic<bool> piece_out_{false};
+    std::atomic<bool> abandoned_{false};  // a log piece is posted and not yet taken
     OwnedHandle taken_;                   // event: the window took a piece
 };

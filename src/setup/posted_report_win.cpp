@@ -31,6 +31,8 @@ bool PostedReport::Post(const Item& item) {
 }
 
 bool PostedReport::Flush() {
+    if (abandoned_.load())
+        outbox_.clear();
     while (!outbox_.empty()) {
         const Item& item = outbox_.front();
         const bool log = item.message == messages_.log;
@@ -114,6 +116,8 @@ void PostedReport::Drain() {
 
 bool PostedReport::Ask(const std::wstring& question) {
     Drain();  // the log shows what led to the question before it is asked
+    if (abandoned_.load())
+        return false;
     return SendMessageW(window_, messages_.ask, 0, reinterpret_cast<LPARAM>(question.c_str())) == IDYES;
 }
 
@@ -129,6 +133,11 @@ void PostedReport::Done(bool success, const std::wstring& message) {
 
 void PostedReport::Pump() {
     Flush();
+}
+
+void PostedReport::Abandon() {
+    abandoned_.store(true);
+    SetEvent(taken_.Get());
 }
 
 void PostedReport::LogPieceTaken() {

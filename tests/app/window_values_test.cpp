@@ -262,21 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Commands whose work belongs to parts of the launcher that are not built yet say so.
-TEST(WindowUnfinished, CommandsSayTheyAreNotAvailableYet) {
-    IniTempFolder folder;
-    TestWindow window;
-    ASSERT_TRUE(window.Open(
-        folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setup]\ngame_dir=game\n[saves]\ndir=saves\n")))
-        << window.error();
-    for (int id : {113, 111, 112}) {
-        SCOPED_TRACE(id);
-        SetWindowTextW(GetWindow(window.Child(102), GW_HWNDPREV), L"");
-        window.Command(id);
-        EXPECT_NE(window.Status().find(L"is not available yet in this build."), std::wstring::npos);
-    }
-}
-
 TEST(WindowBackground, ButtonsStoreTheChoiceAtOnce) {
     IniTempFolder folder;
     TestWindow window;

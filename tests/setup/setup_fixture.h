@@ -47,9 +47,5 @@ private:
     OwnedHandle log_file_;
 };
 
-// A string's UTF-16 text as UTF-8, for gtest messages and byte comparisons.
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
-
 // Writes the bytes exactly as given (no line-end conversion); returns the file's path.
 std::wstring WriteBytes(const std::wstring& path, const std::string& bytes);

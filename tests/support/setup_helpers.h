@@ -32,6 +32,10 @@ std::wstring CopyHelperProgram(const std::wstring& folder, const std::wstring& n
 // The line `chatty` prints as its line i (1-based) of n, without the line end.
 std::string ChattyLine(int i, int n);
 
+// A string's UTF-16 text as UTF-8, for gtest messages and byte comparisons, and back.
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
+
 // Keeps every report call of a run, for tests. Safe to read from another thread while the
 // worker runs (every member takes the lock).
 class RecordingReport : public SetupReport {
