@@ -56,8 +56,9 @@ public:
     bool abandoned() const { return abandoned_.load(); }
 
     // The largest log piece, in characters: bigger stretches of log go as several pieces, so
-    // one piece never swamps the log view's bound.
-    static constexpr std::size_t kPieceLimit = 1u << 20;
+    // that taking one piece keeps the window busy only briefly (an edit control spends time on
+    // every line it gets) and no piece swamps the log view's bound.
+    static constexpr std::size_t kPieceLimit = 1u << 16;
 
 private:
     struct Item {
