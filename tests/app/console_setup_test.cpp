@@ -2,16 +2,18 @@
 // log on standard output, the exit codes, the message on standard error, a cancel by a
 // console control event, and the one-launcher-per-title rule.
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/startup.h"
+#include "base/files.h"
 #include "base/handles_win.h"
 #include "base/utf8_win.h"
 #include "launch/start_game.h"
@@ -23,14 +25,9 @@ namespace {
 
 std::string FileBytes(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
-    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (file.Valid() && ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    return text;
+    std::wstring error;
+    EXPECT_TRUE(ReadWholeFile(path, 1u << 24, bytes, error)) << std::string(error.begin(), error.end());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
