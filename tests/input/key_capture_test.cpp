@@ -152,6 +152,10 @@ TEST_F(KeyCapture, EscCancelButtonAndCloseEndWithNoKey) {
             s.Do([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0); });
         },
         [](CaptureScript& s) { s.Do([](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }); },
+        // The Cancel button itself, clicked: its notification reaches the dialog.
+        [](CaptureScript& s) {
+            s.Do([](HWND dialog) { SendMessageW(GetDlgItem(dialog, 2), BM_CLICK, 0, 0); });
+        },
     };
     for (const auto& way : ways) {
         CaptureScript script(owner.hwnd());
@@ -159,6 +163,7 @@ TEST_F(KeyCapture, EscCancelButtonAndCloseEndWithNoKey) {
         script.Key('W');  // never reached
         script.Start();
         EXPECT_EQ(CaptureKey(Request(owner.hwnd(), KeyScheme::xbox)), nullptr);
+        EXPECT_FALSE(script.gave_up());
         EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
         EXPECT_EQ(FindCaptureDialog(), nullptr);
         DrainThreadQueue();
@@ -172,6 +177,7 @@ TEST_F(KeyCapture, AQuitRequestEndsTheCaptureAndIsPostedAgain) {
     script.Do([](HWND) { PostQuitMessage(7); });
     script.Start();
     EXPECT_EQ(CaptureKey(Request(owner.hwnd(), KeyScheme::xbox)), nullptr);
+    EXPECT_FALSE(script.gave_up()) << "the quit request itself ended the capture";
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
     // The main loop still finds the quit request, with its exit code.
     MSG msg{};
@@ -184,6 +190,19 @@ TEST_F(KeyCapture, AQuitRequestEndsTheCaptureAndIsPostedAgain) {
         }
     }
     EXPECT_TRUE(quit);
+}
+
+// A capture that outlives its script is closed after a bounded wait, so such a test fails
+// instead of hanging.
+TEST_F(KeyCapture, TheScriptClosesADialogLeftOpenAfterItsLastStep) {
+    CaptureScript script(owner.hwnd());
+    script.Key(0x7C);  // F13: refused, the dialog stays
+    script.Start();
+    EXPECT_EQ(CaptureKey(Request(owner.hwnd(), KeyScheme::xbox)), nullptr);
+    EXPECT_TRUE(script.gave_up());
+    ASSERT_EQ(script.seen().size(), 2u);
+    EXPECT_EQ(script.seen()[1].text, Refused(L"That key cannot be used."));
+    EXPECT_EQ(FindCaptureDialog(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 namespace {
 
 constexpr UINT kStepMessage = WM_APP + 40;
+// How long a dialog may stay open after the last step before the script closes it.
+constexpr UINT_PTR kGiveUpTimer = 1;
+constexpr UINT kGiveUpAfterMs = 3000;
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
@@ -72,6 +75,8 @@ void CaptureScript::Do(std::function<void(HWND)> act) {
 void CaptureScript::Start() {
     next_ = 0;
     seen_.clear();
+    gave_up_ = false;
+    KillTimer(probe_, kGiveUpTimer);
     PostMessageW(probe_, kStepMessage, 0, 0);
 }
 
@@ -79,6 +84,10 @@ LRESULT CALLBACK CaptureScript::Proc(HWND window, UINT message, WPARAM wparam, L
     auto* script = reinterpret_cast<CaptureScript*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == kStepMessage && script) {
         script->RunStep();
+        return 0;
+    }
+    if (message == WM_TIMER && wparam == kGiveUpTimer && script) {
+        script->GiveUp();
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -108,12 +117,24 @@ void CaptureScript::RunStep() {
         look.button_rect = child_rect(GetDlgItem(dialog, 2));
     }
     seen_.push_back(look);
-    if (!dialog || next_ >= steps_.size())
+    if (!dialog)
         return;
+    if (next_ >= steps_.size()) {
+        SetTimer(probe_, kGiveUpTimer, kGiveUpAfterMs, nullptr);
+        return;
+    }
     const Step step = steps_[next_++];
     if (step.message)
         PostThreadMessageW(GetCurrentThreadId(), step.message, step.vk, 0);
     else if (step.act)
         step.act(dialog);
     PostMessageW(probe_, kStepMessage, 0, 0);
+}
+
+void CaptureScript::GiveUp() {
+    KillTimer(probe_, kGiveUpTimer);
+    if (HWND dialog = FindCaptureDialog()) {
+        gave_up_ = true;
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
 }

@@ -50,6 +50,9 @@ public:
     void Start();
     // One entry per step that ran, plus the look after the last one when the dialog stayed.
     const std::vector<DialogSeen>& seen() const { return seen_; }
+    // A dialog still open some seconds after the last step is closed, so a capture that does
+    // not end fails its test instead of waiting for ever; this says it happened.
+    bool gave_up() const { return gave_up_; }
 
 private:
     struct Step {
@@ -59,11 +62,13 @@ private:
     };
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     void RunStep();
+    void GiveUp();
     HWND owner_;
     HWND probe_ = nullptr;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::vector<DialogSeen> seen_;
+    bool gave_up_ = false;
 };
 
 HWND FindCaptureDialog();
