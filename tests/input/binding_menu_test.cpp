@@ -1,5 +1,8 @@
 // The binding editor: clicks, the right-click menu and the status line after a change.
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -265,25 +268,56 @@ LRESULT CALLBACK MenuParentProc(HWND window, UINT message, WPARAM wparam, LPARAM
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-TEST_F(BindingEditor, ShiftF10PlacesTheRealMenuAtTheBoxsBottomLeft) {
-    SetWindowLongPtrW(owner.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuParentProc));
-    value = L"Q";
+// Opens the real menu the way `ask` does, through the owner's WM_CONTEXTMENU, and looks at it.
+void AskForTheRealMenu(HWND owner, BindingTarget& target, BindingHost& host,
+                       const std::function<void()>& ask) {
+    SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuParentProc));
     real_menu = RealMenu{};
     real_menu.target = &target;
     real_menu.host = &host;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookAtMenu);
-    // What the box's default window procedure does with Shift+F10.
-    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), static_cast<LPARAM>(-1));
+    ask();
     KillTimer(nullptr, timer);
     real_menu.target = nullptr;
-    ASSERT_TRUE(real_menu.asked);
+}
+
+void ExpectTheMenuUnderTheBox(HWND box) {
     ASSERT_TRUE(real_menu.menu_seen) << "no menu window appeared";
     RECT r{};
     GetWindowRect(box, &r);
     EXPECT_EQ(real_menu.menu_rect.left, r.left);
     EXPECT_EQ(real_menu.menu_rect.top, r.bottom);
+}
+
+TEST_F(BindingEditor, ShiftF10PlacesTheRealMenuAtTheBoxsBottomLeft) {
+    value = L"Q";
+    AskForTheRealMenu(owner.hwnd(), target, host, [this] {
+        // What the box's default window procedure does with Shift+F10.
+        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), static_cast<LPARAM>(-1));
+    });
+    ASSERT_TRUE(real_menu.asked);
+    ExpectTheMenuUnderTheBox(box);
     EXPECT_EQ(value, L"Q") << "a dismissed menu changes nothing";
     EXPECT_TRUE(status.empty());
+}
+
+// Shift+F10 itself: the box's default handling of the key turns it into WM_CONTEXTMENU with -1,
+// which its parent turns into the menu under the box.
+TEST_F(BindingEditor, ShiftF10PressedOnTheBoxOpensTheMenuAtItsBottomLeft) {
+    value = L"Q";
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    BYTE shifted[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(shifted));
+    shifted[VK_SHIFT] = 0x80;
+    SetKeyboardState(shifted);
+    SetFocus(box);
+    // F10 comes as a system key; Shift is read from the thread's key state, as GetKeyState does.
+    AskForTheRealMenu(owner.hwnd(), target, host, [this] { SendMessageW(box, WM_SYSKEYDOWN, VK_F10, 0); });
+    SetKeyboardState(keys);
+    ASSERT_TRUE(real_menu.asked) << "Shift+F10 asked for no menu";
+    EXPECT_EQ(static_cast<DWORD>(real_menu.position), 0xFFFFFFFFu) << "asked from the keyboard";
+    ExpectTheMenuUnderTheBox(box);
 }
 
 }  // namespace
