@@ -16,7 +16,7 @@ public:
         // From System32 only: a copy beside the game must not be loaded in its place.
         module_ = LoadLibraryExW(L"xinput1_4.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (module_) {
-            // Ordinal 2 is XInputGetState; the named export hides the guide button.
+            // XInputGetState, taken by its ordinal (2).
             get_state_ = reinterpret_cast<GetStateFunction>(
                 reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(2))));
         }
