@@ -106,13 +106,18 @@ void FitSavesColumns(int control_width) {
     SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, Scale(80));
 }
 
-// Places one row at `offset` below the page's top; returns the height it takes, gap included.
-// The row keeps where it went within its page (page scrolling needs it).
-int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset) {
+// Places one row at `offset` below the page's top, or with `place` false only measures it;
+// returns the height it takes, gap included. The row keeps where it goes within its page.
+int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset, bool place = true) {
     const WindowState& w = Window();
     row.top = offset;
     row.bottom = offset;
-    row.placed_top = f.top + offset;
+    if (place)
+        row.placed_top = f.top + offset;
+    const auto Move = [place](HWND control, int x, int y, int width, int height) {
+        if (place)
+            ::Move(control, x, y, width, height);
+    };
     const int y = f.top + offset;
     const int x = row.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
     const int n = static_cast<int>(row.buttons.size());
@@ -140,7 +145,7 @@ int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset) {
     Move(row.label, f.content_left, y + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth), f.row_height);
     if (row.control)
         Move(row.control, x, y, control_width, IsComboBox(row.control) ? Scale(300) : h);
-    if (row.control && row.control == w.saves_list)
+    if (place && row.control && row.control == w.saves_list)
         FitSavesColumns(control_width);
 
     const int r = std::max(h, f.row_height);
@@ -149,41 +154,58 @@ int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset) {
     return r + Scale(kRowGap) + note_height;
 }
 
-// Places the rows of every page, each page from the top; returns each page's height.
-std::vector<int> PlaceRows(const LayoutFrame& f) {
+// Measures the rows of every page, each page from the top, without moving anything; returns
+// each page's height.
+std::vector<int> MeasureRows(const LayoutFrame& f) {
     WindowState& w = Window();
     const WindowDC dc(w.window);
     std::vector<int> page_heights(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
     for (PageRow& row : w.rows) {
         int& height = page_heights[static_cast<std::size_t>(row.page)];
-        height += PlaceRow(f, dc.Get(), row, height);
+        height += PlaceRow(f, dc.Get(), row, height, false);
     }
     return page_heights;
 }
 
-// Pages taller than `content_height` scroll inside it (page_scroll.h): their rows are placed
-// again, narrowed for the scroll bar, all where rows out of the band wait; FinishPageScroll
-// then brings those of the band in. The other pages keep the place PlaceRows gave them.
-void PlaceScrollingPages(const LayoutFrame& f, int content_height, std::vector<int>& page_heights) {
+// Places the rows of every page, each control moved once. A page that fits `content_height`
+// starts at the top. A taller page scrolls inside it (page_scroll.h): its rows are narrowed for
+// the scroll bar, and each goes to the band at the page's scroll position when it lies wholly
+// inside it, else to where rows out of the band wait.
+void PlaceRows(const LayoutFrame& f, int content_height, std::vector<int>& page_heights) {
     WindowState& w = Window();
-    w.page_scroll.resize(page_heights.size(), 0);
     const WindowDC dc(w.window);
+    LayoutFrame narrow = f;
+    narrow.content_right -= PageScrollBarRoom();
     for (std::size_t page = 0; page < page_heights.size(); ++page) {
         if (page_heights[page] <= content_height)
             continue;
-        LayoutFrame narrow = f;
-        narrow.content_right -= PageScrollBarRoom();
         page_heights[page] = 0;
-        for (PageRow& row : w.rows) {
-            if (row.page != static_cast<int>(page))
-                continue;
-            narrow.top = kRowAwayTop - page_heights[page];
-            page_heights[page] += PlaceRow(narrow, dc.Get(), row, page_heights[page]);
-        }
+        for (PageRow& row : w.rows)
+            if (row.page == static_cast<int>(page))
+                page_heights[page] += PlaceRow(narrow, dc.Get(), row, page_heights[page], false);
     }
     w.page_heights = page_heights;
     w.page_band_top = f.top;
     w.page_band_height = content_height;
+    w.page_scroll.resize(page_heights.size(), 0);
+
+    std::vector<int> offsets(page_heights.size(), 0);
+    std::vector<int> scrolls(page_heights.size(), -1);  // -1: the page fits
+    for (std::size_t page = 0; page < page_heights.size(); ++page)
+        if (page_heights[page] > content_height)
+            scrolls[page] = SettlePageScroll(static_cast<int>(page));
+    for (PageRow& row : w.rows) {
+        const std::size_t page = static_cast<std::size_t>(row.page);
+        int& offset = offsets[page];
+        if (scrolls[page] < 0) {
+            offset += PlaceRow(f, dc.Get(), row, offset);
+            continue;
+        }
+        // row.top and row.bottom are still those the narrow measure gave this row.
+        LayoutFrame at = narrow;
+        at.top = RowInBand(row, scrolls[page]) ? f.top - scrolls[page] : kRowAwayTop - offset;
+        offset += PlaceRow(at, dc.Get(), row, offset);
+    }
 }
 
 // The navigation list, the two panels the background painter shades, and the logo's box under
@@ -271,7 +293,7 @@ void LayoutWindow() {
     }
     const LayoutFrame frame = MeasureFrame();
     PlaceHeader(frame);
-    std::vector<int> page_heights = PlaceRows(frame);
+    std::vector<int> page_heights = MeasureRows(frame);
     // Every page gets the height of the tallest, and at least the navigation list's, unless
     // the window would then leave its monitor's work area: the taller pages scroll instead.
     int content_height = Scale(kNavigationItem) * w.page_count;
@@ -279,7 +301,7 @@ void LayoutWindow() {
         content_height = std::max(content_height, height);
     content_height = std::min(content_height,
                               PageBandLimit(frame.top + Scale(8 + 28) + Scale(kBarButtonHeight) + Scale(16)));
-    PlaceScrollingPages(frame, content_height, page_heights);
+    PlaceRows(frame, content_height, page_heights);
     PlaceNavigationAndPanels(frame, content_height);
     const int client_height = PlaceBottomBar(frame, content_height);
     FitFrame(Scale(frame.width_units), client_height);

@@ -89,12 +89,9 @@ void MoveRowTo(PageRow& row, int y) {
 // is never shown cut, so nothing covers the title, the status line or the bottom bar.
 void ArrangePage(WindowState& w, int page) {
     const int scroll = w.page_scroll[static_cast<std::size_t>(page)];
-    for (PageRow& row : w.rows) {
-        if (row.page != page)
-            continue;
-        const bool inside = row.top >= scroll && row.bottom <= scroll + w.page_band_height;
-        MoveRowTo(row, inside ? w.page_band_top + row.top - scroll : kRowAwayTop);
-    }
+    for (PageRow& row : w.rows)
+        if (row.page == page)
+            MoveRowTo(row, RowInBand(row, scroll) ? w.page_band_top + row.top - scroll : kRowAwayTop);
 }
 
 void UpdateScrollBar(const WindowState& w) {
@@ -143,6 +140,18 @@ int PageBandLimit(int fixed_height) {
 int PageScrollBarRoom() {
     const WindowState& w = Window();
     return GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(w.dpi)) + Scale(kScrollBarGap);
+}
+
+int SettlePageScroll(int page) {
+    WindowState& w = Window();
+    int& scroll = w.page_scroll[static_cast<std::size_t>(page)];
+    scroll = Snap(w, page, scroll);
+    return scroll;
+}
+
+bool RowInBand(const PageRow& row, int scroll) {
+    const WindowState& w = Window();
+    return row.top >= scroll && row.bottom <= scroll + w.page_band_height;
 }
 
 void FinishPageScroll(int content_right) {

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+struct PageRow;
+
 // Where rows that are not in the band wait: this client y, out of sight above the window.
 // Every such row waits at the same place, so no coordinate grows with the page's length.
 constexpr int kRowAwayTop = -5000;
@@ -17,6 +19,11 @@ constexpr int kRowAwayTop = -5000;
 int PageBandLimit(int fixed_height);
 // Width the rows of a scrolling page give up at their right for the scroll bar and its gap.
 int PageScrollBarRoom();
+// For the layout, once the rows of every page are measured and page_heights and the band are
+// set: the scroll position of a page that scrolls, made the top of a row and kept in range.
+int SettlePageScroll(int page);
+// Whether a row lies wholly inside the band when its page is scrolled to `scroll`.
+bool RowInBand(const PageRow& row, int scroll);
 // After the layout: puts the rows of every scrolling page where their scroll position wants
 // them, and shows or hides the scroll bar for the current page. `content_right` is the page's right edge
 // without the bar.
