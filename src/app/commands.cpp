@@ -254,9 +254,11 @@ void CancelSetupCommand() {
 }
 
 void AppendSetupLog(const std::wstring& text) {
-    HWND log = Window().setup_log;
-    if (!log)
-        return;
+    if (HWND log = Window().setup_log)
+        AppendBoundedLog(log, text);
+}
+
+void AppendBoundedLog(HWND log, const std::wstring& text) {
     LRESULT length = GetWindowTextLengthW(log);
     if (length > kLogLimit) {
         SendMessageW(log, EM_SETSEL, 0, length / 2);

@@ -19,4 +19,7 @@ void OpenFolderCommand();
 void CancelSetupCommand();
 
 void AppendSetupLog(const std::wstring& text);
+// Appends to a read-only log edit, first dropping its older half when it holds more than
+// 4,000,000 characters.
+void AppendBoundedLog(HWND log, const std::wstring& text);
 void OnSetupDone(bool success, const std::wstring& message);

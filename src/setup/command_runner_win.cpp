@@ -14,6 +14,10 @@ namespace {
 
 constexpr DWORD kReadChunk = 16384;
 constexpr DWORD kPollMs = 50;
+// Right after output, the pipe is looked at again after 1 ms rather than 50: a chatty command
+// that the loop has just caught up with would otherwise wait on a full pipe for most of each
+// pass. After this many empty passes in a row the command counts as silent.
+constexpr int kQuickPasses = 20;
 
 // What one RunCommand call hands its output lines to.
 struct OutputSink {
@@ -97,6 +101,7 @@ void IdleStep(SetupRun& run, bool quiet) {
 }
 
 void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& buffer) {
+    int empty_passes = 0;
     for (;;) {
         DWORD available = 0;
         const bool peeked = Available(pipe, available);
@@ -104,11 +109,14 @@ void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& b
             if (!ReadAvailable(pipe, available, buffer))
                 return;
             FlushOutput(sink, buffer, false);
+            empty_passes = 0;
             continue;
         }
+        FlushLogFile(sink.run);
         IdleStep(sink.run, sink.quiet);
         sink.run.work.report->Pump();
-        if (!peeked || WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) {
+        const DWORD wait = empty_passes++ < kQuickPasses ? 1 : kPollMs;
+        if (!peeked || WaitForSingleObject(process, wait) == WAIT_OBJECT_0) {
             // The process has ended (or the pipe broke): take what is left in the pipe.
             while (Available(pipe, available) && available > 0 && ReadAvailable(pipe, available, buffer)) {
             }
@@ -177,8 +185,11 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
 
     OutputSink sink{run, success, found, quiet, capture};
     std::string buffer;
+    run.gather_log = true;
     ReadUntilExit(sink, process.Get(), read_end.Get(), buffer);
     FlushOutput(sink, buffer, true);
+    run.gather_log = false;
+    FlushLogFile(run);
     WaitForSingleObject(process.Get(), INFINITE);
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process.Get(), &exit_code))

@@ -10,6 +10,8 @@ namespace {
 // A bracketed counter at the very start of the line, "[first/second]" (blanks allowed before
 // each number); its fraction, or -1 when the line has none or the second number is 0.
 double BracketCounter(const std::wstring& line) {
+    if (line.empty() || line[0] != L'[')
+        return -1;  // the scan below needs it first; most lines are not counters
     unsigned first = 0;
     unsigned second = 0;
     wchar_t close = 0;

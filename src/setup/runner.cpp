@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kToolRow = 0;
 constexpr std::size_t kGameRow = 1;
 constexpr std::size_t kFirstStepRow = 2;
+// Gathered log bytes are written at the latest when they reach this size.
+constexpr std::size_t kLogChunk = 1u << 16;
 
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -170,14 +172,24 @@ void LogLine(SetupRun& run, const std::wstring& text) {
     if (file && file != INVALID_HANDLE_VALUE) {
         const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr,
                                              0, nullptr, nullptr);
-        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        const std::size_t at = run.log_bytes.size();
+        run.log_bytes.resize(at + static_cast<std::size_t>(size > 0 ? size : 0));
         if (size > 0 && WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                            bytes.data(), size, nullptr, nullptr) == size) {
-            DWORD written = 0;
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        }
+                                            run.log_bytes.data() + at, size, nullptr, nullptr) != size)
+            run.log_bytes.resize(at);
+        if (!run.gather_log || run.log_bytes.size() >= kLogChunk)
+            FlushLogFile(run);
     }
     run.work.report->Log(line);
+}
+
+void FlushLogFile(SetupRun& run) {
+    HANDLE file = run.work.log_file;
+    if (file && file != INVALID_HANDLE_VALUE && !run.log_bytes.empty()) {
+        DWORD written = 0;
+        WriteFile(file, run.log_bytes.data(), static_cast<DWORD>(run.log_bytes.size()), &written, nullptr);
+    }
+    run.log_bytes.clear();
 }
 
 void PostStatus(SetupRun& run, const std::wstring& text) {

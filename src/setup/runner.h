@@ -57,6 +57,11 @@ struct SetupRun {
     std::int32_t last_position = -1;
     StepProgress* step_progress = nullptr;  // set while a build step's command runs
     std::wstring message;                   // the run's failure message
+    // While a command's output streams in, LogLine gathers the file's bytes here and the
+    // command runner writes them at each pass of its read loop (FlushLogFile): one write per
+    // pass instead of one per line.
+    bool gather_log = false;
+    std::string log_bytes;
 };
 
 // Runs every stage on the calling thread and ends with the report's Done. True on success.
@@ -69,6 +74,8 @@ HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work);
 // The worker's reporting: the log (file and report), the status line, rows, questions, the
 // progress bar. All of them run on the worker thread.
 void LogLine(SetupRun& run, const std::wstring& text);
+// Writes what LogLine has gathered to the setup log file.
+void FlushLogFile(SetupRun& run);
 void PostStatus(SetupRun& run, const std::wstring& text);
 void PostStepState(SetupRun& run, std::size_t row, StepState state);
 bool AskUser(SetupRun& run, const std::wstring& question);

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <sstream>
@@ -218,32 +219,32 @@ TEST_F(WindowSetup, TwoHundredThousandLinesReachTheLogWhileTheWindowStaysRespons
     constexpr int kLines = 200000;
     Open("done_when=built.txt\n", "[step.chatty]\nlabel=Chatty\ncommand=HELPER chatty 200000\n");
     std::atomic<bool> answered_during_run{false};
-    std::atomic<DWORD> answer_ms{0};
-    std::atomic<bool> answered{false};
-    std::thread sender;
+    std::atomic<DWORD> slowest_answer{0};
+    std::atomic<bool> stop{false};
     window_.Command(113);
-    const bool ended = window_.PumpUntil(
-        [&] {
-            if (!sender.joinable() && Log().find(L"chatty line ") != std::wstring::npos) {
-                // Another thread sends the window a message mid-run and waits (bounded) for the answer.
-                HWND target = window_.hwnd();
-                HWND cancel = window_.Child(114);
-                sender = std::thread([target, cancel, &answered_during_run, &answer_ms, &answered] {
-                    DWORD_PTR result = 0;
-                    const bool running_before = IsWindowEnabled(cancel);
-                    const DWORD start = GetTickCount();
-                    answered = SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
-                    answer_ms = GetTickCount() - start;
-                    answered_during_run = answered && running_before && IsWindowEnabled(cancel);
-                });
-            }
-            return !Running();
-        },
-        120000);
-    if (sender.joinable())
-        sender.join();
+    // Another thread keeps asking the log view for its length (a message sent to the window's
+    // thread, each wait bounded) until one answer comes while the run streams its lines.
+    HWND log = window_.Child(115);
+    HWND cancel = window_.Child(114);
+    std::thread sender([log, cancel, &answered_during_run, &slowest_answer, &stop] {
+        const DWORD give_up = GetTickCount() + 60000;
+        while (!stop && !answered_during_run && GetTickCount() < give_up) {
+            DWORD_PTR length = 0;
+            const DWORD start = GetTickCount();
+            const bool answered =
+                SendMessageTimeoutW(log, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &length) != 0;
+            slowest_answer = std::max(slowest_answer.load(), GetTickCount() - start);
+            if (!answered)
+                break;
+            if (length > 0 && IsWindowEnabled(cancel))
+                answered_during_run = true;
+        }
+    });
+    const bool ended = window_.PumpUntil([&] { return !Running(); }, 120000);
+    stop = true;
+    sender.join();
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(answered_during_run) << "answered " << answered << " after " << answer_ms << " ms";
+    EXPECT_TRUE(answered_during_run) << "slowest answer " << slowest_answer << " ms";
     const std::string file = SetupLog();
     std::string expected;
     for (int i = 1; i <= kLines; ++i)

@@ -1,0 +1,167 @@
+// A chatty build step: 200,000 lines printed as fast as the program can, run as a step of the
+// launcher's setup (command runner, line cutting and decoding, setup.log, the posting report
+// and a log edit that takes the pieces as the window does), against the same command run
+// through the command interpreter writing its output to a file on its own. Medians over
+// alternated runs; the last line is the ratio. (Also printed: the same run with the log pieces
+// taken but not shown, which separates the edit control's own cost.)
+//   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
+#include "app/commands.h"
+#include "base/handles_win.h"
+#include "setup/posted_report.h"
+#include "setup/runner.h"
+#include "support/ini_fixture.h"
+#include "support/setup_helpers.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cwchar>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr ReportMessages kMessages{WM_APP + 2, WM_APP + 3, WM_APP + 4, WM_APP + 5, WM_APP + 6, WM_APP + 7};
+
+double Now() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The window side: a log edit styled as the Setup page's, and the report's messages.
+struct Viewer {
+    HWND window = nullptr;
+    HWND log = nullptr;
+    PostedReport* report = nullptr;
+    bool done = false;
+    bool append = true;  // false: pieces are taken and dropped (the setup without the edit control)
+};
+Viewer* g_viewer = nullptr;
+
+LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (g_viewer && message >= kMessages.log && message <= kMessages.progress && message != kMessages.ask) {
+        std::unique_ptr<std::wstring> text;
+        if (message == kMessages.log || message == kMessages.status || message == kMessages.done)
+            text.reset(reinterpret_cast<std::wstring*>(lparam));
+        if (message == kMessages.log) {
+            if (g_viewer->append)
+                AppendBoundedLog(g_viewer->log, *text);
+            g_viewer->report->LogPieceTaken();
+        }
+        if (message == kMessages.done)
+            g_viewer->done = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder, Viewer& viewer) {
+    SetWindowTextW(viewer.log, L"");
+    PostedReport report(viewer.window, kMessages);
+    viewer.report = &report;
+    viewer.done = false;
+    std::atomic<std::uint8_t> cancel{0};
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+    OwnedHandle log(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SetupWork work;
+    work.setup.present = true;
+    SetupStep step;
+    step.label = L"Chatty";
+    step.command = command;
+    work.setup.steps.push_back(step);
+    work.places.root = folder.path();
+    work.environment = CurrentEnvironment();
+    work.cancel = &cancel;
+    work.job = job.Get();
+    work.log_file = log.Get();
+    work.report = &report;
+    const double start = Now();
+    std::thread worker([&work] { SetupWorker(work); });
+    MSG message;
+    while (!viewer.done && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    const double elapsed = Now() - start;
+    worker.join();
+    return elapsed;
+}
+
+double AloneToAFile(const std::wstring& command, const IniTempFolder& folder) {
+    wchar_t interpreter[MAX_PATH] = {};
+    ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(interpreter) + L"\" /d /s /c \"" + command + L" > \"" +
+                        folder.PathOf(L"alone.txt") + L"\"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    const double start = Now();
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        folder.path().c_str(), &startup, &started))
+        return -1;
+    OwnedHandle process(started.hProcess);
+    OwnedHandle thread(started.hThread);
+    WaitForSingleObject(process.Get(), INFINITE);
+    return Now() - start;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    RunHelperRoleIfAsked();
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
+    const int lines = argc > 2 ? std::max(1, _wtoi(argv[2])) : 200000;
+    IniTempFolder folder;
+    const std::wstring helper = CopyHelperProgram(folder.path(), L"corvane-helper.exe");
+    const std::wstring command = L"\"" + helper + L"\" chatty " + std::to_wstring(lines);
+
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = ViewerProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"CorvaneBenchViewer";
+    RegisterClassW(&window_class);
+    Viewer viewer;
+    viewer.window = CreateWindowExW(0, window_class.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+                                    nullptr, nullptr, window_class.hInstance, nullptr);
+    viewer.log =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, 0,
+                        0, 780, 560, viewer.window, nullptr, window_class.hInstance, nullptr);
+    SendMessageW(viewer.log, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    SendMessageW(viewer.log, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    g_viewer = &viewer;
+
+    std::vector<double> ours;
+    std::vector<double> plain;
+    std::vector<double> no_view;
+    for (int run = 0; run < runs; ++run) {
+        plain.push_back(AloneToAFile(command, folder));
+        viewer.append = false;
+        no_view.push_back(ThroughTheSetup(command, folder, viewer));
+        viewer.append = true;
+        ours.push_back(ThroughTheSetup(command, folder, viewer));
+    }
+    const double ours_ms = Median(ours);
+    const double plain_ms = Median(plain);
+    std::printf("%d lines, median of %d runs\n", lines, runs);
+    std::printf("through the setup (runner, setup.log, posting report, log edit): %.1f ms\n", ours_ms);
+    std::printf("the same command writing to a file alone: %.1f ms\n", plain_ms);
+    std::printf("through the setup with the pieces dropped instead of shown: %.1f ms (%.2fx)\n",
+                Median(no_view), Median(no_view) / plain_ms);
+    std::printf("setup / alone: %.2fx\n", ours_ms / plain_ms);
+    g_viewer = nullptr;
+    DestroyWindow(viewer.window);
+    return 0;
+}
