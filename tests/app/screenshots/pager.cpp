@@ -4,7 +4,10 @@
 //   pager.exe <window title> <page index> <output file> [bottom | selected | rename]
 // With "bottom", a page taller than the window is scrolled to its end first. On the Saves page,
 // "selected" selects the second save (the first when there is one) with the keyboard, and
-// "rename" does that, presses Rename and types a new name into the open label.
+// "rename" does that, presses Rename and types a new name into the open label. On the Setup
+// page, "run" presses Run setup and waits for a running step and a moving bar, "failed" waits
+// for the run to end and closes its error box.
+//   pager.exe --chatter <seconds> <exit code>   the stand-in build step of setup-run.ini
 // It waits up to ten seconds for the window to be shown: the window can be found by its title
 // while it is still being created, before it has its pages, its size and its place.
 
@@ -16,7 +19,58 @@
 #include <cwchar>
 #include <string>
 
+namespace {
+
+// The build step of setup-run.ini: counters for `seconds` seconds, then the exit code.
+int Chatter(int seconds, int exit_code) {
+    const int steps = seconds * 5;
+    for (int i = 1; i <= steps; ++i) {
+        std::printf("[%d/%d] Compiling src/module%02d.cpp\n", i, steps, i);
+        std::fflush(stdout);
+        Sleep(200);  // a stand-in compiler taking its time
+    }
+    std::printf(exit_code ? "error: module%02d.cpp: the stand-in compiler gave up\n" : "Build succeeded\n",
+                steps);
+    return exit_code;
+}
+
+// Waits (up to `tenths` tenths of a second) for `done`.
+template <typename Done>
+bool WaitFor(Done done, int tenths) {
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        Sleep(100);  // another process's window: there is nothing to wait on
+    }
+    return done();
+}
+
+// "run": Run setup, then wait until a step runs and the bar has moved. "failed": wait until the
+// run has ended and close its error box.
+bool SetupState(HWND window, const wchar_t* state) {
+    HWND run = GetDlgItem(window, 113);
+    if (std::wcscmp(state, L"run") == 0) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(113, BN_CLICKED), reinterpret_cast<LPARAM>(run));
+        HWND bar = GetDlgItem(window, 116);
+        return WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, PBM_GETPOS, 0, 0) > 100; },
+                       150);
+    }
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    std::wstring caption = title;
+    caption = caption.substr(0, caption.find(L" \u2013 Corvane"));
+    const bool ended = WaitFor([&] { return IsWindowEnabled(run) != FALSE; }, 300);
+    if (HWND box = FindWindowW(L"#32770", caption.c_str()))
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return FindWindowW(L"#32770", caption.c_str()) == nullptr; }, 50);
+    return ended;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && std::wcscmp(argv[1], L"--chatter") == 0)
+        return Chatter(_wtoi(argv[2]), _wtoi(argv[3]));
     if (argc != 4 && argc != 5)
         return 2;
     HWND window = nullptr;
@@ -57,6 +111,9 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         SendMessageW(window, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
     }
+    if (argc == 5 && (std::wcscmp(argv[4], L"run") == 0 || std::wcscmp(argv[4], L"failed") == 0))
+        if (!SetupState(window, argv[4]))
+            return 1;
     const bool rename = argc == 5 && std::wcscmp(argv[4], L"rename") == 0;
     if (rename || (argc == 5 && std::wcscmp(argv[4], L"selected") == 0)) {
         HWND saves = GetDlgItem(window, 117);
