@@ -163,6 +163,16 @@ TEST_F(WindowSetup, CancelEndsTheCommandAndItsGrandchildWithoutAnErrorBoxAndTheN
     ASSERT_TRUE(window_.PumpUntil([this] { return Log().find(L"READY") != std::wstring::npos; }, 30000))
         << Utf8(Log());
     EXPECT_TRUE(IsShown(window_.Child(116))) << "the progress bar during the run";
+    // Another page hides the bar with the rest of the Setup page; coming back shows it again.
+    HWND navigation = window_.Child(100);
+    SendMessageW(navigation, LB_SETCURSEL, 1, 0);
+    SendMessageW(window_.hwnd(), WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(navigation));
+    EXPECT_FALSE(IsShown(window_.Child(116))) << "never on another page";
+    SendMessageW(navigation, LB_SETCURSEL, 0, 0);
+    SendMessageW(window_.hwnd(), WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(navigation));
+    EXPECT_TRUE(IsShown(window_.Child(116))) << "back on the Setup page";
     OwnedHandle processes[2];
     {
         const std::wstring log = Log();
