@@ -195,6 +195,14 @@ bool OnNotify(LPARAM lparam, LRESULT& result) {
             result = 0;
             return true;
         }
+        case LVN_GETDISPINFOW: {
+            auto* cell = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+            if (cell->item.mask & LVIF_TEXT)
+                SaveCellText(cell->item.iItem, cell->item.iSubItem, cell->item.pszText,
+                             cell->item.cchTextMax);
+            result = 0;
+            return true;
+        }
         case LVN_ITEMCHANGED:
             UpdateSaveButtons();
             result = 0;

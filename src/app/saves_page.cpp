@@ -34,10 +34,10 @@ int SelectedSave() {
     return item >= 0 && static_cast<std::size_t>(item) < w.saves.size() ? item : -1;
 }
 
-void SetItemText(HWND list, int item, int column, const std::wstring& text) {
+void SetItemText(HWND list, int item, int column, const wchar_t* text) {
     LVITEMW cell{};
     cell.iSubItem = column;
-    cell.pszText = const_cast<wchar_t*>(text.c_str());
+    cell.pszText = const_cast<wchar_t*>(text);
     SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
 }
 
@@ -52,8 +52,10 @@ void FillList(HWND list, const std::vector<SaveEntry>& saves) {
         item.pszText = const_cast<wchar_t*>(saves[i].display_name.c_str());
         const auto index =
             static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        SetItemText(list, index, 1, SaveTimeText(saves[i].last_saved));
-        SetItemText(list, index, 2, SaveSizeText(saves[i].size));
+        // The time and size texts are made when the list shows them (SaveCellText): a refresh
+        // of many saves formats only the rows in view.
+        SetItemText(list, index, 1, LPSTR_TEXTCALLBACKW);
+        SetItemText(list, index, 2, LPSTR_TEXTCALLBACKW);
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
@@ -99,6 +101,22 @@ void RefreshSavesList() {
         LayoutWindow();  // the note may need another height
     }
     UpdateSaveButtons();
+}
+
+void SaveCellText(int item, int column, wchar_t* buffer, int capacity) {
+    if (!buffer || capacity <= 0)
+        return;
+    buffer[0] = L'\0';
+    if (!HasWindowState())
+        return;
+    const std::vector<SaveEntry>& saves = Window().saves;
+    if (item < 0 || static_cast<std::size_t>(item) >= saves.size())
+        return;
+    const SaveEntry& save = saves[static_cast<std::size_t>(item)];
+    const std::wstring text = column == 1   ? SaveTimeText(save.last_saved)
+                              : column == 2 ? SaveSizeText(save.size)
+                                            : std::wstring();
+    lstrcpynW(buffer, text.c_str(), capacity);
 }
 
 void UpdateSaveButtons() {
@@ -151,7 +169,7 @@ bool RenameSave(int item, const std::wstring& text) {
             if (result.name == text)
                 return true;  // the list takes the label as typed
             // Blanks typed at either end are not part of the name: show it as stored.
-            SetItemText(w.saves_list, item, 0, result.name);
+            SetItemText(w.saves_list, item, 0, result.name.c_str());
             return false;
         case RenameOutcome::Failed:
             MessageBoxW(w.window, result.message.c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);

@@ -6,6 +6,9 @@
 
 // Rediscovers the saves and refills the list and the note; the refill leaves nothing selected.
 void RefreshSavesList();
+// The text of a save's "Last saved" (column 1) or "Size" (column 2) cell, which the list asks
+// for when it shows one; empty for any other cell.
+void SaveCellText(int item, int column, wchar_t* buffer, int capacity);
 // Rename and Delete are enabled exactly while a listed save is selected and no game runs.
 void UpdateSaveButtons();
 void OpenSavesFolder();

@@ -116,6 +116,35 @@ TEST(WindowSavesPage, ListsNewestFirstWithTimesSizesAndTheNote) {
     EXPECT_FALSE(w.Enabled(121));
 }
 
+TEST(WindowSavesPage, TheCellsShowTheLastListingUntilTheNextRefresh) {
+    SavesWindow w;
+    const std::uint64_t day = FileTimeOfDay(2024, 6, 3);
+    const std::wstring data = w.saves().AddXbox360Save(L"ONE") + L"\\data.bin";
+    w.saves().AddFile(data, 2048, day);
+    ASSERT_TRUE(w.Open("format=xbox360\n")) << w.window().error();
+    ASSERT_EQ(w.Count(), 1);
+    EXPECT_EQ(w.Cell(0, 1), SaveTimeText(day));
+    EXPECT_EQ(w.Cell(0, 2), L"2 KB");
+
+    // The list asks for these texts whenever it shows them: they still come from the listing
+    // the user sees, not from what the disk holds meanwhile.
+    w.saves().AddFile(data, 1572864, FileTimeOfDay(2024, 6, 4));
+    w.window().Pump();
+    EXPECT_EQ(w.Cell(0, 1), SaveTimeText(day));
+    EXPECT_EQ(w.Cell(0, 2), L"2 KB");
+    w.window().Command(119);
+    EXPECT_EQ(w.Cell(0, 1), SaveTimeText(FileTimeOfDay(2024, 6, 4)));
+    EXPECT_EQ(w.Cell(0, 2), L"1.5 MB");
+
+    wchar_t text[8] = L"x";
+    SaveCellText(1, 2, text, 8);
+    EXPECT_STREQ(text, L"") << "no save behind the item";
+    SaveCellText(0, 3, text, 8);
+    EXPECT_STREQ(text, L"") << "no such column";
+    SaveCellText(0, 2, text, 4);
+    EXPECT_STREQ(text, L"1.5") << "cut to the room given";
+}
+
 TEST(WindowSavesPage, TheNoteCountsAndNamesTheFolder) {
     IniTempFolder folder;
     TestWindow window;
