@@ -54,17 +54,32 @@ public:
         std::wstring command_line = QuoteArgument(BuiltProgram(L"corvane.exe"));
         for (const std::wstring& argument : arguments)
             command_line += L" " + QuoteArgument(argument);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = null_in.Get();
-        startup.hStdOutput = out_write;
-        startup.hStdError = err_write;
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                            &startup, &info))
+        // Only these three handles reach the launcher (and what it starts): none of this test
+        // program's own, such as ctest's output pipe, which a leftover process would hold open.
+        HANDLE inherited[3] = {null_in.Get(), out_write, err_write};
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        std::vector<std::uint8_t> attributes(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
             return false;
-        CloseHandle(info.hThread);
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof(inherited),
+                                  nullptr, nullptr);
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof(startup);
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = null_in.Get();
+        startup.StartupInfo.hStdOutput = out_write;
+        startup.StartupInfo.hStdError = err_write;
+        startup.lpAttributeList = list;
+        PROCESS_INFORMATION info{};
+        const BOOL started =
+            CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+                           nullptr, nullptr, &startup.StartupInfo, &info);
+        DeleteProcThreadAttributeList(list);
+        if (!started)
+            return false;
+        OwnedHandle thread(info.hThread);
         process_ = OwnedHandle(info.hProcess);
         return true;
     }
@@ -196,8 +211,18 @@ public:
         // Freeing or making a console may close or replace the standard handles it finds;
         // the test program's own are not the console's, so they are kept out of its way.
         SetStdHandles({});
+        // The console's host process may inherit what is inheritable here, and it can outlive
+        // this test: it must not keep ctest's output pipe open, or ctest waits for ever.
+        std::array<DWORD, 3> flags{};
+        for (int i = 0; i < 3; ++i) {
+            if (!GetHandleInformation(saved_[i], &flags[i]))
+                flags[i] = 0;
+            SetHandleInformation(saved_[i], HANDLE_FLAG_INHERIT, 0);
+        }
         FreeConsole();
         ok_ = AllocConsole() != FALSE;
+        for (int i = 0; i < 3; ++i)
+            SetHandleInformation(saved_[i], HANDLE_FLAG_INHERIT, flags[i] & HANDLE_FLAG_INHERIT);
         // The test program's own output stays where it was.
         SetStdHandles(saved_);
     }
