@@ -35,6 +35,27 @@ std::wstring GameManifest(const std::wstring& title, const std::wstring& extra =
            L"\r\nstdout_log=game-out.log\r\nconsole=0\r\n" + extra;
 }
 
+// Wine hands the foreground and the restore over asynchronously, partly through this thread's
+// own activation messages for the window it covered the first one with: wait a bounded moment
+// for `done` with this thread's queue pumped. True once it holds.
+bool SettlesWithin(DWORD limit_ms, bool (*done)(HWND), HWND window) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (done(window))
+            return true;
+        if (GetTickCount() - start >= limit_ms)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool FirstWindowInFront(HWND window) {
+    return !IsIconic(window) && GetForegroundWindow() == GetLastActivePopup(window);
+}
+
 std::wstring ExpectedLoadError(const std::wstring& path) {
     Manifest manifest;
     std::wstring error;
@@ -227,6 +248,7 @@ TEST(LauncherInstances, SecondLauncherBringsTheFirstForward) {
         ASSERT_TRUE(second.Start(args));
         ASSERT_TRUE(second.WaitForExit());
         EXPECT_EQ(second.ExitCode(), 0u);
+        SettlesWithin(5000, FirstWindowInFront, window);
         EXPECT_FALSE(IsIconic(window)) << "the first window was not restored";
         EXPECT_EQ(GetForegroundWindow(), GetLastActivePopup(window));
     }
