@@ -7,6 +7,7 @@
 #include "art/sources_win.h"
 #include "art/wic_win.h"
 #include "base/files.h"
+#include "bench_timing.h"
 #include "manifest/manifest.h"
 #include "support/art_fixture.h"
 #include "support/pe_fixture.h"
@@ -20,22 +21,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A photograph-like picture: smooth gradients with some detail, so the JPEG is of a usual size.
 std::vector<std::uint32_t> Picture(int width, int height) {

@@ -3,6 +3,7 @@
 // line is the ratio of radius 200 to radius 2 (the goal: within 1.2).
 //   bench_box_blur.exe [runs]        (default 9)
 #include "art/canvas.h"
+#include "bench_timing.h"
 
 #include <windows.h>
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double TimeBlur(const ArtImage& source, int radius) {
     ArtImage image = source;

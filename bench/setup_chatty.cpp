@@ -7,6 +7,7 @@
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
 #include "app/commands.h"
 #include "base/handles_win.h"
+#include "bench_timing.h"
 #include "setup/posted_report.h"
 #include "setup/runner.h"
 #include "support/ini_fixture.h"
@@ -24,22 +25,6 @@
 namespace {
 
 constexpr ReportMessages kMessages{WM_APP + 2, WM_APP + 3, WM_APP + 4, WM_APP + 5, WM_APP + 6, WM_APP + 7};
-
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The window side: a log edit styled as the Setup page's, and the report's messages.
 struct Viewer {

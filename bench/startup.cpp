@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bare/window_list.h"
+#include "bench_timing.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -181,12 +182,6 @@ double TimeOneStart(const Program& program, WindowList* list = nullptr) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return elapsed;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Comparison {
