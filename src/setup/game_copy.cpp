@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "base/text.h"
 #include "manifest/paths.h"
 #include "setup/command_runner.h"
@@ -20,35 +21,17 @@ constexpr wchar_t kLinkVariable[] = L"CORVANE_LINK";
 constexpr wchar_t kTargetVariable[] = L"CORVANE_LINK_TARGET";
 constexpr wchar_t kLinkCommand[] = L"mklink /J \"%CORVANE_LINK%\" \"%CORVANE_LINK_TARGET%\"";
 
-// A directory listing, closed in one place.
-class FindHandle {
-public:
-    FindHandle(const std::wstring& pattern, WIN32_FIND_DATAW& found)
-        : handle_(FindFirstFileW(pattern.c_str(), &found)) {}
-    ~FindHandle() {
-        if (Valid())
-            FindClose(handle_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAW& found) { return FindNextFileW(handle_, &found) != 0; }
-
-private:
-    HANDLE handle_;
-};
-
 // Any entry but "." and ".." (hidden ones too). A listing that cannot start counts as empty.
 bool HoldsAnything(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
-    FindHandle find(folder + L"\\*", found);
+    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &found));
     if (!find.Valid())
         return false;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..")
             return true;
-    } while (find.Next(found));
+    } while (FindNextFileW(find.Get(), &found));
     return false;
 }
 
