@@ -25,7 +25,7 @@ class ConsoleReport : public SetupReport {
 public:
     ConsoleReport(ConsoleStream& out, ConsoleStream& err, bool yes) : out_(out), err_(err), yes_(yes) {}
 
-    void Log(const std::wstring& line) override { out_.Write(line); }
+    void Log(const std::wstring& text) override { out_.Write(text); }
     void Status(const std::wstring&) override {}
     void Step(std::size_t, StepState) override {}
     void Progress(std::int32_t) override {}

@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr DWORD kReadChunk = 16384;
+constexpr DWORD kReadChunk = 1u << 16;
+// The pipe's buffer (a size the system may round): a command printing in a burst keeps
+// writing while the loop handles the previous burst, instead of waiting on a full pipe.
+constexpr DWORD kPipeBuffer = 1u << 20;
 constexpr DWORD kPollMs = 50;
 // Right after output, the pipe is looked at again after 1 ms rather than 50: a chatty command
 // that the loop has just caught up with would otherwise wait on a full pipe for most of each
@@ -26,29 +29,36 @@ struct OutputSink {
     bool* found;
     bool quiet;
     std::wstring* capture;
+    std::wstring line;  // the line being handled
 };
 
-std::wstring Decode(std::string_view bytes, UINT code_page, DWORD flags) {
+// Decodes `bytes` into `text` (reused from line to line); false when the bytes are not valid in
+// the code page (with MB_ERR_INVALID_CHARS) or there are none.
+bool Decode(std::string_view bytes, UINT code_page, DWORD flags, std::wstring& text) {
     const int size =
         MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (size <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
+        return false;
+    text.resize(static_cast<std::size_t>(size));
     MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
+    return true;
 }
 
 // UTF-8 when the line is valid UTF-8, else the OEM code page: each line is decided by itself.
-std::wstring DecodeLine(std::string_view bytes) {
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, 0);
-    if (size > 0)
-        return Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
-    return Decode(bytes, GetOEMCP(), 0);
+// Plain ASCII, most of any build's output, reads the same either way and is widened directly.
+void DecodeLine(std::string_view bytes, std::wstring& text) {
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        text.assign(bytes.begin(), bytes.end());
+        return;
+    }
+    if (!Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, text) && !Decode(bytes, GetOEMCP(), 0, text))
+        text.clear();
 }
 
 void HandleOutputLine(OutputSink& sink, std::string_view bytes) {
-    const std::wstring line = DecodeLine(bytes);
+    std::wstring& line = sink.line;
+    DecodeLine(bytes, line);
     if (!sink.success.empty() && sink.found && line.find(sink.success) != std::wstring::npos)
         *sink.found = true;
     if (sink.run.step_progress && !sink.quiet)
@@ -85,12 +95,13 @@ bool Available(HANDLE pipe, DWORD& available) {
 
 // Reads what is available now into `buffer`; false when there was nothing or the read failed.
 bool ReadAvailable(HANDLE pipe, DWORD available, std::string& buffer) {
-    char chunk[kReadChunk];
+    const std::size_t at = buffer.size();
+    const DWORD want = std::min(available, kReadChunk);
+    buffer.resize(at + want);
     DWORD got = 0;
-    if (!ReadFile(pipe, chunk, std::min(available, kReadChunk), &got, nullptr) || got == 0)
-        return false;
-    buffer.append(chunk, got);
-    return true;
+    const bool read = ReadFile(pipe, buffer.data() + at, want, &got, nullptr) && got > 0;
+    buffer.resize(at + (read ? got : 0));
+    return read;
 }
 
 void IdleStep(SetupRun& run, bool quiet) {
@@ -112,7 +123,7 @@ void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& b
             empty_passes = 0;
             continue;
         }
-        FlushLogFile(sink.run);
+        FlushGatheredLog(sink.run);
         IdleStep(sink.run, sink.quiet);
         sink.run.work.report->Pump();
         const DWORD wait = empty_passes++ < kQuickPasses ? 1 : kPollMs;
@@ -145,7 +156,7 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE read_raw = nullptr;
     HANDLE write_raw = nullptr;
-    if (!CreatePipe(&read_raw, &write_raw, &inherit, 0))
+    if (!CreatePipe(&read_raw, &write_raw, &inherit, kPipeBuffer))
         return -1;
     OwnedHandle read_end(read_raw);
     HandleList child_ends;  // the child's copies: closed once it has been created (or not)
@@ -183,13 +194,13 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
         ResumeThread(thread.Get());
     }
 
-    OutputSink sink{run, success, found, quiet, capture};
+    OutputSink sink{run, success, found, quiet, capture, {}};
     std::string buffer;
     run.gather_log = true;
     ReadUntilExit(sink, process.Get(), read_end.Get(), buffer);
     FlushOutput(sink, buffer, true);
     run.gather_log = false;
-    FlushLogFile(run);
+    FlushGatheredLog(run);
     WaitForSingleObject(process.Get(), INFINITE);
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process.Get(), &exit_code))

@@ -57,11 +57,11 @@ void PostedReport::Add(Item item) {
     Flush();
 }
 
-void PostedReport::Log(const std::wstring& line) {
+void PostedReport::Log(const std::wstring& text) {
     if (!outbox_.empty()) {
         Item& last = outbox_.back();
-        if (last.message == messages_.log && last.text.size() + line.size() <= kPieceLimit) {
-            last.text += line;
+        if (last.message == messages_.log && last.text.size() + text.size() <= kPieceLimit) {
+            last.text += text;
             Flush();
             return;
         }
@@ -69,7 +69,7 @@ void PostedReport::Log(const std::wstring& line) {
     Item item;
     item.message = messages_.log;
     item.has_text = true;
-    item.text = line;
+    item.text = text;
     Add(std::move(item));
 }
 

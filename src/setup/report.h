@@ -18,9 +18,10 @@ class SetupReport {
 public:
     virtual ~SetupReport() = default;
 
-    // One log line for the log view, already ending in CR LF. (The setup log file is written
-    // by LogLine itself, before this is called.)
-    virtual void Log(const std::wstring& line) = 0;
+    // Log text for the log view: one or more whole lines, each ending in CR LF (a command's
+    // output comes in batches). The setup log file is written by the runner itself, before
+    // this is called.
+    virtual void Log(const std::wstring& text) = 0;
     // The status line.
     virtual void Status(const std::wstring& text) = 0;
     // A step row's new state.

@@ -1,10 +1,12 @@
 #include "setup/runner.h"
 
+#include <algorithm>
+#include <cwchar>
+
+#include "base/files.h"
 #include "setup/command_runner.h"
 #include "setup/game_copy.h"
 #include "setup/tools.h"
-
-#include <cwchar>
 
 namespace {
 
@@ -13,9 +15,24 @@ constexpr std::size_t kGameRow = 1;
 constexpr std::size_t kFirstStepRow = 2;
 // Gathered log bytes are written at the latest when they reach this size.
 constexpr std::size_t kLogChunk = 1u << 16;
+// Gathered log text is handed to the report at the latest when it reaches this many characters.
+constexpr std::size_t kLogTextChunk = 1u << 15;
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+// Appends `text` to `out` in UTF-8. ASCII, most of any build's output, is copied directly.
+void AppendUtf8(std::string& out, const std::wstring& text) {
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
+        out.append(text.begin(), text.end());
+        return;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    if (size <= 0)
+        return;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(size));
+    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data() + at, size,
+                            nullptr, nullptr) != size)
+        out.resize(at);
 }
 
 ProgressRules RulesOf(const SetupStep& step) {
@@ -167,40 +184,42 @@ HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work) {
 }
 
 void LogLine(SetupRun& run, const std::wstring& text) {
-    const std::wstring line = text + L"\r\n";
     HANDLE file = run.work.log_file;
     if (file && file != INVALID_HANDLE_VALUE) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr,
-                                             0, nullptr, nullptr);
-        const std::size_t at = run.log_bytes.size();
-        run.log_bytes.resize(at + static_cast<std::size_t>(size > 0 ? size : 0));
-        if (size > 0 && WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                            run.log_bytes.data() + at, size, nullptr, nullptr) != size)
-            run.log_bytes.resize(at);
-        if (!run.gather_log || run.log_bytes.size() >= kLogChunk)
-            FlushLogFile(run);
+        AppendUtf8(run.log_bytes, text);
+        run.log_bytes += "\r\n";
     }
-    run.work.report->Log(line);
+    run.log_text += text;
+    run.log_text += L"\r\n";
+    if (!run.gather_log || run.log_bytes.size() >= kLogChunk || run.log_text.size() >= kLogTextChunk)
+        FlushGatheredLog(run);
 }
 
-void FlushLogFile(SetupRun& run) {
+void FlushGatheredLog(SetupRun& run) {
     HANDLE file = run.work.log_file;
     if (file && file != INVALID_HANDLE_VALUE && !run.log_bytes.empty()) {
         DWORD written = 0;
         WriteFile(file, run.log_bytes.data(), static_cast<DWORD>(run.log_bytes.size()), &written, nullptr);
     }
     run.log_bytes.clear();
+    if (!run.log_text.empty()) {
+        run.work.report->Log(run.log_text);
+        run.log_text.clear();
+    }
 }
 
 void PostStatus(SetupRun& run, const std::wstring& text) {
+    FlushGatheredLog(run);
     run.work.report->Status(text);
 }
 
 void PostStepState(SetupRun& run, std::size_t row, StepState state) {
+    FlushGatheredLog(run);
     run.work.report->Step(row, state);
 }
 
 bool AskUser(SetupRun& run, const std::wstring& question) {
+    FlushGatheredLog(run);
     return run.work.report->Ask(question);
 }
 
@@ -213,6 +232,7 @@ void PostProgress(SetupRun& run, double fraction) {
     if (position == run.last_position)
         return;
     run.last_position = position;
+    FlushGatheredLog(run);
     run.work.report->Progress(position);
 }
 

@@ -57,11 +57,14 @@ struct SetupRun {
     std::int32_t last_position = -1;
     StepProgress* step_progress = nullptr;  // set while a build step's command runs
     std::wstring message;                   // the run's failure message
-    // While a command's output streams in, LogLine gathers the file's bytes here and the
-    // command runner writes them at each pass of its read loop (FlushLogFile): one write per
-    // pass instead of one per line.
+    // While a command's output streams in, LogLine gathers the lines here (the file's bytes and
+    // the report's text) and hands them on in batches: when a batch is large, before any other
+    // report call, and at each quiet pass of the command runner's read loop (FlushGatheredLog).
+    // One write and one report call per batch instead of one per line; the order of everything
+    // the report sees stays that of the calls.
     bool gather_log = false;
     std::string log_bytes;
+    std::wstring log_text;
 };
 
 // Runs every stage on the calling thread and ends with the report's Done. True on success.
@@ -74,8 +77,8 @@ HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work);
 // The worker's reporting: the log (file and report), the status line, rows, questions, the
 // progress bar. All of them run on the worker thread.
 void LogLine(SetupRun& run, const std::wstring& text);
-// Writes what LogLine has gathered to the setup log file.
-void FlushLogFile(SetupRun& run);
+// Writes what LogLine has gathered to the setup log file and hands it to the report.
+void FlushGatheredLog(SetupRun& run);
 void PostStatus(SetupRun& run, const std::wstring& text);
 void PostStepState(SetupRun& run, std::size_t row, StepState state);
 bool AskUser(SetupRun& run, const std::wstring& question);

@@ -175,3 +175,26 @@ TEST_F(SetupRunner, SetupLogIsUtf8WithoutBomWithCrLfAndRecreatedEveryRun) {
     EXPECT_THAT(second, ::testing::Not(HasSubstr("first run")));
     EXPECT_EQ(Wide(second), report.LogText());
 }
+
+TEST_F(SetupRunner, BarPositionsKeepTheirPlaceAmongTheLinesOfABatch) {
+    // A command's lines reach the report in batches; each bar position must still come after
+    // the lines printed before it and before the line that moved it, as the calls were made.
+    AddStep(L"Count", L"echo a& echo [1/2]& echo b& echo [2/2]& echo c");
+    EXPECT_TRUE(Run()) << Utf8(report.done_message());
+    std::vector<std::wstring> order;
+    for (const RecordingReport::Event& e : report.Events()) {
+        if (e.kind == RecordingReport::Event::Kind::Log && e.text.size() <= 7)
+            order.push_back(e.text.substr(0, e.text.size() - 2));
+        else if (e.kind == RecordingReport::Event::Kind::Progress && e.position > 0 && e.position < 1000)
+            order.push_back(L"bar " + std::to_wstring(e.position));
+    }
+    EXPECT_THAT(order, ::testing::IsSupersetOf({L"a", L"bar 500", L"[1/2]", L"b", L"[2/2]", L"c"}));
+    const auto at = [&order](const std::wstring& item) {
+        return std::find(order.begin(), order.end(), item);
+    };
+    EXPECT_LT(at(L"a"), at(L"bar 500"));
+    EXPECT_LT(at(L"bar 500"), at(L"[1/2]"));
+    EXPECT_LT(at(L"[1/2]"), at(L"b"));
+    EXPECT_LT(at(L"c"), order.end());
+    EXPECT_EQ(Wide(LogFile()), report.LogText());
+}

@@ -163,15 +163,22 @@ std::wstring CopyHelperProgram(const std::wstring& folder, const std::wstring& n
     return target;
 }
 
-void RecordingReport::Log(const std::wstring& line) {
-    std::function<void(const std::wstring&)> callback;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back(Event::Of(Event::Kind::Log, line));
-        callback = on_log;
+void RecordingReport::Log(const std::wstring& text) {
+    // The runner hands on a command's output in batches of lines: record them one by one.
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find(L"\r\n", start);
+        const std::size_t next = end == std::wstring::npos ? text.size() : end + 2;
+        const std::wstring line = text.substr(start, next - start);
+        start = next;
+        std::function<void(const std::wstring&)> callback;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back(Event::Of(Event::Kind::Log, line));
+            callback = on_log;
+        }
+        if (callback)
+            callback(line);
     }
-    if (callback)
-        callback(line);
 }
 
 void RecordingReport::Status(const std::wstring& text) {

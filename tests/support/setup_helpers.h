@@ -56,7 +56,7 @@ public:
         bool success = false;
     };
 
-    void Log(const std::wstring& line) override;
+    void Log(const std::wstring& text) override;
     void Status(const std::wstring& text) override;
     void Step(std::size_t row, StepState state) override;
     void Progress(std::int32_t position) override;
