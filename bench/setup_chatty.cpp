@@ -3,7 +3,9 @@
 // and a log edit that takes the pieces as the window does), against the same command run
 // through the command interpreter writing its output to a file on its own. Medians over
 // alternated runs; the last line is the ratio. (Also printed: the same run with the log pieces
-// taken but not shown, which separates the edit control's own cost.)
+// taken but not shown, which separates the edit control's own cost, and the time the log edit
+// alone takes to hold as much of these lines as the log view keeps, 4,000,000 characters: the
+// least any run that shows them in that edit can cost.)
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
 #include "app/commands.h"
 #include "base/handles_win.h"
@@ -102,6 +104,22 @@ double AloneToAFile(const std::wstring& command, const IniTempFolder& folder) {
     return Now() - start;
 }
 
+// The log edit given as many of the step's lines as the log view keeps, in one piece.
+double EditHoldingTheBound(HWND log, int lines) {
+    std::wstring text;
+    for (int i = 1; i <= lines && text.size() < 4000000; ++i) {
+        const std::string line = ChattyLine(i, lines);
+        text.append(line.begin(), line.end());
+        text += L"\r\n";
+    }
+    SetWindowTextW(log, L"");
+    const double start = Now();
+    SetWindowTextW(log, text.c_str());
+    const double elapsed = Now() - start;
+    SetWindowTextW(log, L"");
+    return elapsed;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -145,6 +163,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("the same command writing to a file alone: %.1f ms\n", plain_ms);
     std::printf("through the setup with the pieces dropped instead of shown: %.1f ms (%.2fx)\n",
                 Median(no_view), Median(no_view) / plain_ms);
+    const double bound_ms = EditHoldingTheBound(viewer.log, lines);
+    std::printf("the log edit alone taking the view's 4,000,000 characters of these lines: %.1f ms (%.2fx)\n",
+                bound_ms, bound_ms / plain_ms);
     std::printf("setup / alone: %.2fx\n", ours_ms / plain_ms);
     g_viewer = nullptr;
     DestroyWindow(viewer.window);
