@@ -31,9 +31,29 @@ constexpr int kNavigationItem = 28;
 constexpr int kBarButtonWidth = 96;
 constexpr int kBarButtonHeight = 30;
 
+bool IsComboBox(HWND control) {
+    wchar_t name[32] = {};
+    GetClassNameW(control, name, 32);
+    return _wcsicmp(name, L"ComboBox") == 0;
+}
+
+// Moves a control unless it is already there (the pages make their rows' windows in place). A
+// combo box's window is its closed height, whatever height it was given: its top, left and
+// width tell whether it moved.
 void Move(HWND control, int x, int y, int width, int height) {
-    if (control)
-        MoveWindow(control, x, y, width, height, FALSE);
+    if (!control)
+        return;
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    if (r.left == x && r.top == y && r.right - r.left == width &&
+        (r.bottom - r.top == height || IsComboBox(control)))
+        return;
+    MoveWindow(control, x, y, width, height, FALSE);
+}
+
+void Move(HWND control, const PartBox& box) {
+    Move(control, box.x, box.y, box.width, box.height);
 }
 
 // Height of the text wrapped into `width` pixels in the given font.
@@ -42,12 +62,6 @@ int TextHeight(HDC dc, HFONT font, const std::wstring& text, int width) {
     RECT r{0, 0, width, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     return r.bottom - r.top;
-}
-
-bool IsComboBox(HWND control) {
-    wchar_t name[32] = {};
-    GetClassNameW(control, name, 32);
-    return _wcsicmp(name, L"ComboBox") == 0;
 }
 
 // Where the columns and the first row of every page are, in client pixels.
@@ -75,21 +89,20 @@ void PlaceHeader(const LayoutFrame& f) {
     Move(w.subtitle, Scale(kMargin), Scale(16 + 32), Scale(f.width_units - 32), Scale(18));
 }
 
-// Height of a row's control: fixed, per control, or grown to its text.
-int RowControlHeight(HDC dc, const PageRow& row, int control_width, int button_count) {
+// Height of a row's control: fixed, per kind of row, or grown to its text.
+int RowControlHeight(HDC dc, const PageRow& row, const RowParts& parts, int control_width, int button_count) {
     const WindowState& w = Window();
     int h = Scale(kRowHeight);
     if (row.fixed_height != 0)
         h = Scale(row.fixed_height);
-    else if (row.control && row.control == w.preview)
+    else if (row.kind == RowKind::Preview)
         h = Scale(96);
-    else if (row.control && row.control == w.extra_env)
+    else if (row.kind == RowKind::ExtraEnv)
         h = Scale(48);
-    if (row.control && row.control == w.setup_log && w.progress_shown)
+    if (row.kind == RowKind::SetupLog && w.progress_shown)
         h -= Scale(kRowHeight + kRowGap);
-    if (row.grow_to_text && row.control)
-        h = std::max(Scale(kRowHeight - 4),
-                     TextHeight(dc, w.normal_font.Get(), TextOf(row.control), control_width));
+    if (row.grow_to_text && parts.control)
+        h = std::max(Scale(kRowHeight - 4), TextHeight(dc, w.normal_font.Get(), parts.text, control_width));
     if (button_count > 0)
         h = std::max(h, Scale(kRowHeight + 2));
     return h;
@@ -106,83 +119,88 @@ void FitSavesColumns(int control_width) {
     SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, Scale(80));
 }
 
-// Places one row at `offset` below the page's top, or with `place` false only measures it;
-// returns the height it takes, gap included. The row keeps where it goes within its page.
-int PlaceRow(const LayoutFrame& f, HDC dc, PageRow& row, int offset, bool place = true) {
+// Works out where one row's parts go, `offset` below the page's top (into `boxes`; with `boxes`
+// null it only measures); returns the height the row takes, gap included. The row keeps where
+// it lies within its page.
+int ShapeRow(const LayoutFrame& f, HDC dc, PageRow& row, const RowParts& parts, int offset, RowBoxes* boxes) {
     const WindowState& w = Window();
     row.top = offset;
     row.bottom = offset;
-    if (place)
-        row.placed_top = f.top + offset;
-    const auto Move = [place](HWND control, int x, int y, int width, int height) {
-        if (place)
-            ::Move(control, x, y, width, height);
-    };
     const int y = f.top + offset;
-    const int x = row.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
-    const int n = static_cast<int>(row.buttons.size());
+    const int x = parts.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
+    const int n = static_cast<int>(parts.buttons);
     const int control_width = f.content_right - x - Scale(n * kButtonStep);
-
-    for (int k = 0; k < n; ++k)
-        Move(row.buttons[static_cast<std::size_t>(k)],
-             f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y,
-             Scale(kButtonWidth), Scale(kRowHeight + 2));
-
-    int note_height = 0;
-    if (row.note) {
-        const std::wstring note = TextOf(row.note);
-        if (!note.empty())
-            note_height = TextHeight(dc, w.small_font.Get(), note, control_width) + Scale(2);
+    if (boxes) {
+        row.placed_top = y;
+        boxes->buttons.clear();
+        for (int k = 0; k < n; ++k)
+            boxes->buttons.push_back(
+                {f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y,
+                 Scale(kButtonWidth), Scale(kRowHeight + 2)});
     }
 
+    int note_height = 0;
+    if (parts.note && !parts.note_text.empty())
+        note_height = TextHeight(dc, w.small_font.Get(), parts.note_text, control_width) + Scale(2);
+
     // The progress bar takes no room until a run shows it.
-    if (row.control && row.control == w.progress && !w.progress_shown) {
-        Move(row.control, x, y, control_width, 0);
+    if (row.kind == RowKind::Progress && !w.progress_shown) {
+        if (boxes)
+            boxes->control = {x, y, control_width, 0};
         return 0;
     }
 
-    const int h = RowControlHeight(dc, row, control_width, n);
-    Move(row.label, f.content_left, y + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth), f.row_height);
-    if (row.control)
-        Move(row.control, x, y, control_width, IsComboBox(row.control) ? Scale(300) : h);
-    if (place && row.control && row.control == w.saves_list)
-        FitSavesColumns(control_width);
-
+    const int h = RowControlHeight(dc, row, parts, control_width, n);
     const int r = std::max(h, f.row_height);
-    Move(row.note, x, y + r + Scale(2), control_width, note_height);
+    if (boxes) {
+        boxes->label = {f.content_left, y + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth),
+                        f.row_height};
+        boxes->control = {x, y, control_width, parts.combo ? Scale(300) : h};
+        boxes->note = {x, y + r + Scale(2), control_width, note_height};
+    }
     row.bottom = offset + r + note_height;
     return r + Scale(kRowGap) + note_height;
 }
 
-// Measures the rows of every page, each page from the top, without moving anything; returns
-// each page's height.
-std::vector<int> MeasureRows(const LayoutFrame& f) {
+// Measures the rows of every page, each page from the top; returns each page's height.
+std::vector<int> MeasureRows(const LayoutFrame& f, HDC dc, const std::vector<RowParts>& parts) {
     WindowState& w = Window();
-    const WindowDC dc(w.window);
     std::vector<int> page_heights(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
-    for (PageRow& row : w.rows) {
+    for (std::size_t i = 0; i < w.rows.size(); ++i) {
+        PageRow& row = w.rows[i];
         int& height = page_heights[static_cast<std::size_t>(row.page)];
-        height += PlaceRow(f, dc.Get(), row, height, false);
+        height += ShapeRow(f, dc, row, parts[i], height, nullptr);
     }
     return page_heights;
 }
 
-// Places the rows of every page, each control moved once. A page that fits `content_height`
-// starts at the top. A taller page scrolls inside it (page_scroll.h): its rows are narrowed for
-// the scroll bar, and each goes to the band at the page's scroll position when it lies wholly
-// inside it, else to where rows out of the band wait.
-void PlaceRows(const LayoutFrame& f, int content_height, std::vector<int>& page_heights) {
+// Every page gets the height of the tallest, and at least the navigation list's, unless the
+// window would then leave its monitor's work area: the taller pages scroll instead.
+int ContentHeight(const LayoutFrame& f, const std::vector<int>& page_heights) {
+    const WindowState& w = Window();
+    int content_height = Scale(kNavigationItem) * w.page_count;
+    for (int height : page_heights)
+        content_height = std::max(content_height, height);
+    return std::min(content_height,
+                    PageBandLimit(f.top + Scale(8 + 28) + Scale(kBarButtonHeight) + Scale(16)));
+}
+
+// Where the rows of every page go. A page that fits `content_height` starts at the top. A taller
+// page scrolls inside it (page_scroll.h): its rows are narrowed for the scroll bar, and each
+// goes to the band at the page's scroll position when it lies wholly inside it, else to where
+// rows out of the band wait.
+std::vector<RowBoxes> PlaceRows(const LayoutFrame& f, HDC dc, int content_height,
+                                std::vector<int>& page_heights, const std::vector<RowParts>& parts) {
     WindowState& w = Window();
-    const WindowDC dc(w.window);
     LayoutFrame narrow = f;
     narrow.content_right -= PageScrollBarRoom();
     for (std::size_t page = 0; page < page_heights.size(); ++page) {
         if (page_heights[page] <= content_height)
             continue;
         page_heights[page] = 0;
-        for (PageRow& row : w.rows)
-            if (row.page == static_cast<int>(page))
-                page_heights[page] += PlaceRow(narrow, dc.Get(), row, page_heights[page], false);
+        for (std::size_t i = 0; i < w.rows.size(); ++i)
+            if (w.rows[i].page == static_cast<int>(page))
+                page_heights[page] += ShapeRow(narrow, dc, w.rows[i], parts[i], page_heights[page], nullptr);
     }
     w.page_heights = page_heights;
     w.page_band_top = f.top;
@@ -194,18 +212,51 @@ void PlaceRows(const LayoutFrame& f, int content_height, std::vector<int>& page_
     for (std::size_t page = 0; page < page_heights.size(); ++page)
         if (page_heights[page] > content_height)
             scrolls[page] = SettlePageScroll(static_cast<int>(page));
-    for (PageRow& row : w.rows) {
+    std::vector<RowBoxes> boxes(w.rows.size());
+    for (std::size_t i = 0; i < w.rows.size(); ++i) {
+        PageRow& row = w.rows[i];
         const std::size_t page = static_cast<std::size_t>(row.page);
         int& offset = offsets[page];
         if (scrolls[page] < 0) {
-            offset += PlaceRow(f, dc.Get(), row, offset);
+            offset += ShapeRow(f, dc, row, parts[i], offset, &boxes[i]);
             continue;
         }
         // row.top and row.bottom are still those the narrow measure gave this row.
         LayoutFrame at = narrow;
         at.top = RowInBand(row, scrolls[page]) ? f.top - scrolls[page] : kRowAwayTop - offset;
-        offset += PlaceRow(at, dc.Get(), row, offset);
+        offset += ShapeRow(at, dc, row, parts[i], offset, &boxes[i]);
     }
+    return boxes;
+}
+
+// What the layout reads of a row whose windows exist.
+RowParts PartsOf(const PageRow& row) {
+    RowParts parts;
+    parts.label = row.label != nullptr;
+    parts.control = row.control != nullptr;
+    parts.note = row.note != nullptr;
+    parts.combo = row.control && IsComboBox(row.control);
+    parts.buttons = row.buttons.size();
+    if (row.note)
+        parts.note_text = TextOf(row.note);
+    if (row.grow_to_text && row.control)
+        parts.text = TextOf(row.control);
+    return parts;
+}
+
+void MoveRow(const PageRow& row, const RowBoxes& boxes) {
+    const WindowState& w = Window();
+    for (std::size_t k = 0; k < row.buttons.size(); ++k)
+        Move(row.buttons[k], boxes.buttons[k]);
+    if (row.kind == RowKind::Progress && !w.progress_shown) {
+        Move(row.control, boxes.control);
+        return;
+    }
+    Move(row.label, boxes.label);
+    Move(row.control, boxes.control);
+    if (row.kind == RowKind::SavesList && row.control)
+        FitSavesColumns(boxes.control.width);
+    Move(row.note, boxes.note);
 }
 
 // The navigation list, the two panels the background painter shades, and the logo's box under
@@ -280,7 +331,16 @@ void FitFrame(int client_width, int client_height) {
 }  // namespace
 
 int ClientWidthUnits() {
-    return Window().pad ? 900 : 720;
+    const WindowState& w = Window();
+    return w.pad || w.has_pad ? 900 : 720;
+}
+
+std::vector<RowBoxes> PlanRows(const std::vector<RowParts>& parts) {
+    WindowState& w = Window();
+    const LayoutFrame frame = MeasureFrame();
+    const WindowDC dc(w.window);
+    std::vector<int> page_heights = MeasureRows(frame, dc.Get(), parts);
+    return PlaceRows(frame, dc.Get(), ContentHeight(frame, page_heights), page_heights, parts);
 }
 
 void LayoutWindow() {
@@ -293,15 +353,19 @@ void LayoutWindow() {
     }
     const LayoutFrame frame = MeasureFrame();
     PlaceHeader(frame);
-    std::vector<int> page_heights = MeasureRows(frame);
-    // Every page gets the height of the tallest, and at least the navigation list's, unless
-    // the window would then leave its monitor's work area: the taller pages scroll instead.
-    int content_height = Scale(kNavigationItem) * w.page_count;
-    for (int height : page_heights)
-        content_height = std::max(content_height, height);
-    content_height = std::min(content_height,
-                              PageBandLimit(frame.top + Scale(8 + 28) + Scale(kBarButtonHeight) + Scale(16)));
-    PlaceRows(frame, content_height, page_heights);
+    std::vector<RowParts> parts;
+    parts.reserve(w.rows.size());
+    for (const PageRow& row : w.rows)
+        parts.push_back(PartsOf(row));
+    int content_height = 0;
+    {
+        const WindowDC dc(w.window);
+        std::vector<int> page_heights = MeasureRows(frame, dc.Get(), parts);
+        content_height = ContentHeight(frame, page_heights);
+        const std::vector<RowBoxes> boxes = PlaceRows(frame, dc.Get(), content_height, page_heights, parts);
+        for (std::size_t i = 0; i < w.rows.size(); ++i)
+            MoveRow(w.rows[i], boxes[i]);
+    }
     PlaceNavigationAndPanels(frame, content_height);
     const int client_height = PlaceBottomBar(frame, content_height);
     FitFrame(Scale(frame.width_units), client_height);

@@ -3,8 +3,42 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What the layout reads of a row's windows: taken from the windows, or, before they exist, from
+// what they are about to be made with.
+struct RowParts {
+    bool label = false;
+    bool control = false;
+    bool note = false;
+    bool combo = false;  // the control is a combo box, given its dropped height
+    std::size_t buttons = 0;
+    std::wstring note_text;
+    std::wstring text;  // the control's, for rows that grow to their text
+};
+
+// Where a part of a row goes, in its parent's client pixels.
+struct PartBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct RowBoxes {
+    PartBox label;
+    PartBox control;
+    PartBox note;
+    std::vector<PartBox> buttons;
+};
+
 // Client width of the window in 96-DPI units: wider when the gamepad picture exists.
 int ClientWidthUnits();
+// Where the windows of every row go (one RowParts for each row of the window state, in order),
+// worked out as LayoutWindow works it out, so that the pages can make each window in its place.
+std::vector<RowBoxes> PlanRows(const std::vector<RowParts>& parts);
 // Places everything, sizes the window, composes the background and repaints once.
 void LayoutWindow();
 // Shows the rows of one page and hides all others.

@@ -71,7 +71,6 @@ LRESULT OnCreate(HWND window) {
     SetBackgroundChangedHandler(OnBackgroundChanged);
     CreateFonts();
     BuildPages();
-    ApplyFonts();
     LoadControls();
     RefreshStepList();
     RefreshRunSetupButton(true);

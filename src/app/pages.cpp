@@ -4,10 +4,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "app/app_messages.h"
 #include "app/key_bindings.h"
+#include "app/layout.h"
 #include "app/window_state.h"
 #include "input/keys.h"
 #include "input/pad_widget.h"
@@ -20,38 +24,162 @@ HINSTANCE Instance() {
     return instance ? instance : GetModuleHandleW(nullptr);
 }
 
-HWND Make(const wchar_t* window_class, const std::wstring& text, DWORD style, int id = 0, DWORD ex_style = 0,
-          HWND parent = nullptr) {
-    return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | style, 0, 0, 10, 10,
-                           parent ? parent : Window().window,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+// Every window here is made with the font it is shown in (ApplyFonts gives the same fonts after
+// a DPI change).
+HWND MakeAt(const PartBox& box, const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
+            DWORD ex_style, HWND parent, HFONT font) {
+    HWND made = CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | style, box.x, box.y,
+                                box.width, box.height, parent ? parent : Window().window,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (made)
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return made;
 }
 
-HWND MakeStatic(const std::wstring& text, DWORD style = 0) {
-    return Make(WC_STATICW, text, SS_NOPREFIX | style);
-}
-
-HWND MakeEdit(int id, DWORD style) {
-    return Make(WC_EDITW, L"", WS_TABSTOP | style, id, WS_EX_CLIENTEDGE);
+// The header and the bottom bar are made where they are, and placed by the layout.
+HWND Make(const wchar_t* window_class, const std::wstring& text, DWORD style, int id = 0,
+          HFONT font = Window().normal_font.Get()) {
+    return MakeAt({0, 0, 10, 10}, window_class, text, style, id, 0, nullptr, font);
 }
 
 HWND MakeButton(const std::wstring& text, int id, DWORD style = 0) {
     return Make(WC_BUTTONW, text, WS_TABSTOP | style, id);
 }
 
-HWND MakeCheckbox(const std::wstring& text, int id) {
-    return MakeButton(text, id, BS_AUTOCHECKBOX);
+// The windows of the page rows are described first and made once the layout knows where every
+// row goes, each in its place and in the order described (the tab order).
+enum Slot : int { kLabel, kControl, kNote, kButton };  // kButton + k: the row's k-th button
+
+struct PlannedWindow {
+    int row = -1;  // index into the window state's rows; -1: in no row (made where it is)
+    int slot = kControl;
+    const wchar_t* window_class = L"";
+    std::wstring text;
+    DWORD style = 0;
+    int id = 0;
+    DWORD ex_style = 0;
+    HWND* parent = nullptr;  // made on this window instead of the main window
+    HWND* name = nullptr;    // the field that names the window
+    bool small_font = false;
+    std::function<HWND()> make;      // made by this instead, where it is (the layout moves it)
+    std::function<void(HWND)> then;  // what the window is told once made
+};
+
+std::vector<PlannedWindow>& Planned() {
+    static std::vector<PlannedWindow> planned;
+    return planned;
+}
+
+int AddRow(int page, RowKind kind = RowKind::Plain) {
+    PageRow& row = Window().rows.emplace_back();
+    row.page = page;
+    row.kind = kind;
+    return static_cast<int>(Window().rows.size()) - 1;
+}
+
+PageRow& Row(int row) {
+    return Window().rows[static_cast<std::size_t>(row)];
+}
+
+PlannedWindow& Plan(int row, int slot, const wchar_t* window_class, const std::wstring& text, DWORD style,
+                    int id = 0, DWORD ex_style = 0) {
+    PlannedWindow& planned = Planned().emplace_back();
+    planned.row = row;
+    planned.slot = slot;
+    planned.window_class = window_class;
+    planned.text = text;
+    planned.style = style;
+    planned.id = id;
+    planned.ex_style = ex_style;
+    planned.small_font = slot == kNote;
+    return planned;
+}
+
+PlannedWindow& PlanStatic(int row, int slot, const std::wstring& text, DWORD style = 0) {
+    return Plan(row, slot, WC_STATICW, text, SS_NOPREFIX | style);
+}
+
+PlannedWindow& PlanEdit(int row, int id, DWORD style) {
+    return Plan(row, kControl, WC_EDITW, L"", WS_TABSTOP | style, id, WS_EX_CLIENTEDGE);
+}
+
+PlannedWindow& PlanButton(int row, int slot, const std::wstring& text, int id, DWORD style = 0) {
+    return Plan(row, slot, WC_BUTTONW, text, WS_TABSTOP | style, id);
+}
+
+PlannedWindow& PlanCheckbox(int row, const std::wstring& text, int id) {
+    return PlanButton(row, kControl, text, id, BS_AUTOCHECKBOX);
 }
 
 // A note window only exists when it has something to say.
-HWND MakeNote(const std::wstring& text) {
-    return text.empty() ? nullptr : MakeStatic(text);
+void PlanNote(int row, const std::wstring& text, HWND* name) {
+    if (!text.empty())
+        PlanStatic(row, kNote, text).name = name;
 }
 
-PageRow& AddRow(int page) {
-    PageRow& row = Window().rows.emplace_back();
-    row.page = page;
-    return row;
+// What the layout reads of the planned rows, as it would read it of their windows.
+std::vector<RowParts> PlannedParts() {
+    std::vector<RowParts> parts(Window().rows.size());
+    for (const PlannedWindow& planned : Planned()) {
+        if (planned.row < 0)
+            continue;
+        RowParts& row = parts[static_cast<std::size_t>(planned.row)];
+        if (planned.slot == kLabel) {
+            row.label = true;
+        } else if (planned.slot == kControl) {
+            row.control = true;
+            row.combo = !planned.make && lstrcmpiW(planned.window_class, WC_COMBOBOXW) == 0;
+            row.text = planned.text;
+        } else if (planned.slot == kNote) {
+            row.note = true;
+            row.note_text = planned.text;
+        } else {
+            row.buttons = std::max(row.buttons, static_cast<std::size_t>(planned.slot - kButton + 1));
+        }
+    }
+    return parts;
+}
+
+// The part of a row that a slot names: one of its windows, or where that window goes.
+template <typename Parts>
+auto& PartOf(Parts& row, int slot) {
+    if (slot == kLabel)
+        return row.label;
+    if (slot == kControl)
+        return row.control;
+    if (slot == kNote)
+        return row.note;
+    return row.buttons[static_cast<std::size_t>(slot - kButton)];
+}
+
+void MakePlannedWindows() {
+    WindowState& w = Window();
+    const std::vector<RowParts> parts = PlannedParts();
+    const std::vector<RowBoxes> boxes = PlanRows(parts);
+    for (std::size_t row = 0; row < parts.size(); ++row)
+        w.rows[row].buttons.resize(parts[row].buttons, nullptr);
+    for (const PlannedWindow& planned : Planned()) {
+        HWND made = nullptr;
+        if (planned.make) {
+            made = planned.make();
+            if (made)
+                SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(w.normal_font.Get()), TRUE);
+        } else {
+            const PartBox box = planned.row < 0
+                                    ? PartBox{0, 0, 10, 10}
+                                    : PartOf(boxes[static_cast<std::size_t>(planned.row)], planned.slot);
+            made = MakeAt(box, planned.window_class, planned.text, planned.style, planned.id,
+                          planned.ex_style, planned.parent ? *planned.parent : nullptr,
+                          planned.small_font ? w.small_font.Get() : w.normal_font.Get());
+        }
+        if (planned.name)
+            *planned.name = made;
+        if (planned.row >= 0)
+            PartOf(Row(planned.row), planned.slot) = made;
+        if (made && planned.then)
+            planned.then(made);
+    }
+    Planned().clear();
 }
 
 void AddNavigation(const std::wstring& name) {
@@ -62,13 +190,15 @@ void AddNavigation(const std::wstring& name) {
 void BuildHeader() {
     WindowState& w = Window();
     const Manifest& m = TheManifest();
-    w.title = Make(WC_STATICW, m.title, WS_VISIBLE | SS_NOPREFIX);
+    w.title = Make(WC_STATICW, m.title, WS_VISIBLE | SS_NOPREFIX, 0, w.title_font.Get());
     std::wstring subtitle = m.subtitle.empty() ? m.path : m.subtitle + L"   \u2022   " + m.root;
-    w.subtitle = Make(WC_STATICW, subtitle, WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX);
+    w.subtitle =
+        Make(WC_STATICW, subtitle, WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX, 0, w.small_font.Get());
     w.navigation = Make(
         WC_LISTBOXW, L"",
         WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
         kIdNavigation);
+    SendMessageW(w.navigation, LB_SETITEMHEIGHT, 0, Scale(28));
 
     int index = 0;
     if (m.setup.present) {
@@ -90,7 +220,7 @@ void BuildHeader() {
     w.page_count = index + 1;
 }
 
-void BuildSetupPage() {
+void PlanSetupPage() {
     WindowState& w = Window();
     const SetupSpec& setup = TheManifest().setup;
     if (!setup.present)
@@ -103,54 +233,59 @@ void BuildSetupPage() {
         w.step_names.push_back(step.label);
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Pending));
 
-    PageRow& intro = AddRow(0);
-    w.intro = MakeStatic(setup.intro.empty()
-                             ? std::wstring(L"Before the first game, the launcher builds the game from your "
-                                            L"own copy. Choose it below and press Run setup.")
-                             : setup.intro);
-    intro.control = w.intro;
-    intro.grow_to_text = true;
+    const int intro = AddRow(0);
+    PlanStatic(intro, kControl,
+               setup.intro.empty()
+                   ? std::wstring(L"Before the first game, the launcher builds the game from your "
+                                  L"own copy. Choose it below and press Run setup.")
+                   : setup.intro)
+        .name = &w.intro;
+    Row(intro).grow_to_text = true;
 
     if (!setup.game_dir.empty()) {
-        PageRow& copy = AddRow(0);
-        w.game_copy = MakeEdit(kIdGameCopy, ES_AUTOHSCROLL);
-        SetWindowTextW(w.game_copy, TheManifest().user_values.setup_source.c_str());
-        SendMessageW(w.game_copy, EM_SETCUEBANNER, 1,
-                     reinterpret_cast<LPARAM>(L"Disc image (.iso) or the folder of an extracted disc"));
-        w.disc_image = MakeButton(L"Disc image\u2026", kIdDiscImage);
-        w.folder = MakeButton(L"Folder\u2026", kIdFolder);
-        w.game_copy_note = MakeStatic(L"");
-        copy.control = w.game_copy;
-        copy.buttons = {w.disc_image, w.folder};
-        copy.note = w.game_copy_note;
+        const int copy = AddRow(0);
+        PlannedWindow& game_copy = PlanEdit(copy, kIdGameCopy, ES_AUTOHSCROLL);
+        game_copy.name = &w.game_copy;
+        game_copy.then = [](HWND edit) {
+            SetWindowTextW(edit, TheManifest().user_values.setup_source.c_str());
+            SendMessageW(edit, EM_SETCUEBANNER, 1,
+                         reinterpret_cast<LPARAM>(L"Disc image (.iso) or the folder of an extracted disc"));
+        };
+        PlanButton(copy, kButton, L"Disc image\u2026", kIdDiscImage).name = &w.disc_image;
+        PlanButton(copy, kButton + 1, L"Folder\u2026", kIdFolder).name = &w.folder;
+        PlanStatic(copy, kNote, L"").name = &w.game_copy_note;
     }
 
-    PageRow& steps = AddRow(0);
-    w.step_list = MakeStatic(L"");
-    steps.control = w.step_list;
-    steps.grow_to_text = true;
+    const int steps = AddRow(0);
+    PlanStatic(steps, kControl, L"").name = &w.step_list;
+    Row(steps).grow_to_text = true;
 
-    // The log is created before the progress bar (tab order), but the bar's row comes first.
-    w.setup_log = MakeEdit(kIdSetupLog, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
-    SendMessageW(w.setup_log, EM_LIMITTEXT, 0x7FFFFFFE, 0);
-    w.progress = Make(PROGRESS_CLASSW, L"", 0, kIdProgress);
-    SendMessageW(w.progress, PBM_SETRANGE32, 0, 1000);
-    PageRow& progress = AddRow(0);
-    progress.control = w.progress;
-    progress.fixed_height = 16;
-    PageRow& log = AddRow(0);
-    log.control = w.setup_log;
-    log.fixed_height = 170;
+    // The log is made before the progress bar (tab order), but the bar's row comes first.
+    const int progress = AddRow(0, RowKind::Progress);
+    Row(progress).fixed_height = 16;
+    const int log = AddRow(0, RowKind::SetupLog);
+    Row(log).fixed_height = 170;
+    PlannedWindow& setup_log =
+        PlanEdit(log, kIdSetupLog, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
+    setup_log.name = &w.setup_log;
+    setup_log.then = [](HWND edit) { SendMessageW(edit, EM_LIMITTEXT, 0x7FFFFFFE, 0); };
+    PlannedWindow& bar = Plan(progress, kControl, PROGRESS_CLASSW, L"", 0, kIdProgress);
+    bar.name = &w.progress;
+    bar.then = [](HWND made) { SendMessageW(made, PBM_SETRANGE32, 0, 1000); };
 
-    // Run setup is created first but sits at the right edge.
-    w.run_setup = MakeButton(L"Run setup", kIdRunSetup);
-    w.cancel_setup = MakeButton(L"Cancel", kIdCancelSetup, WS_DISABLED);
-    AddRow(0).buttons = {w.cancel_setup, w.run_setup};
+    // Run setup is made first but sits at the right edge.
+    const int buttons = AddRow(0);
+    PlanButton(buttons, kButton + 1, L"Run setup", kIdRunSetup).name = &w.run_setup;
+    PlanButton(buttons, kButton, L"Cancel", kIdCancelSetup, WS_DISABLED).name = &w.cancel_setup;
 }
 
-void BuildSettingRows() {
+void PlanSettingRows() {
     WindowState& w = Window();
     Manifest& m = TheManifest();
+    for (SettingDef& s : m.settings)
+        if (s.type == SettingType::Key && FindPadElement(s.pad) >= 0)
+            w.has_pad = true;
+    bool pad_planned = false;
     for (std::size_t i = 0; i < m.settings.size(); ++i) {
         SettingDef& s = m.settings[i];
         int page = w.first_page;
@@ -164,50 +299,59 @@ void BuildSettingRows() {
             s.pad_index = FindPadElement(s.pad);
             const int binding_id = kIdBindingBase + static_cast<int>(i);
             if (s.pad_index < 0) {
-                PageRow& row = AddRow(page);
-                row.label = s.label_handle = MakeStatic(label_text);
-                row.control = s.control_handle = MakeButton(L"", binding_id, BS_NOTIFY);
+                const int row = AddRow(page);
+                PlanStatic(row, kLabel, label_text).name = &s.label_handle;
+                PlanButton(row, kControl, L"", binding_id, BS_NOTIFY).name = &s.control_handle;
                 continue;
             }
-            if (!w.pad) {
-                w.pad = CreateWindowPadWidget(w.window, Instance());
-                SetTimer(w.pad, kPadTimerId, kPadTimerPeriod, nullptr);
-                w.pad_note = MakeStatic(
-                    L"Click a box and press a key (Esc cancels). Right-click a box to "
-                    L"add another key, clear it or restore its default.");
-                PageRow& row = AddRow(page);
-                row.control = w.pad;
-                row.note = w.pad_note;
-                row.fixed_height = 380;
+            if (!pad_planned) {
+                pad_planned = true;
+                const int row = AddRow(page);
+                Row(row).fixed_height = 380;
+                PlannedWindow& pad = Plan(row, kControl, L"", L"", 0);
+                pad.name = &w.pad;
+                pad.make = [] { return CreateWindowPadWidget(Window().window, Instance()); };
+                pad.then = [](HWND made) { SetTimer(made, kPadTimerId, kPadTimerPeriod, nullptr); };
+                PlanStatic(row, kNote,
+                           L"Click a box and press a key (Esc cancels). Right-click a box to "
+                           L"add another key, clear it or restore its default.")
+                    .name = &w.pad_note;
             }
-            s.control_handle =
-                Make(WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad);
+            PlannedWindow& box =
+                Plan(-1, kControl, WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id);
+            box.parent = &w.pad;
+            box.name = &s.control_handle;
             continue;
         }
 
-        PageRow& row = AddRow(page);
+        const int row = AddRow(page);
         switch (s.type) {
             case SettingType::Bool:
-                s.control_handle = MakeCheckbox(s.label, id);
+                PlanCheckbox(row, s.label, id).name = &s.control_handle;
                 break;
-            case SettingType::Choice:
-                s.label_handle = MakeStatic(label_text);
-                s.control_handle = Make(WC_COMBOBOXW, L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, id);
-                for (const ChoiceItem& item : s.choices)
-                    SendMessageW(s.control_handle, CB_ADDSTRING, 0,
-                                 reinterpret_cast<LPARAM>(item.label.c_str()));
+            case SettingType::Choice: {
+                PlanStatic(row, kLabel, label_text).name = &s.label_handle;
+                PlannedWindow& combo =
+                    Plan(row, kControl, WC_COMBOBOXW, L"", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, id);
+                combo.name = &s.control_handle;
+                combo.then = [&s](HWND made) {
+                    for (const ChoiceItem& item : s.choices)
+                        SendMessageW(made, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
+                };
                 break;
-            default:  // int and text
-                s.label_handle = MakeStatic(label_text);
-                s.control_handle = MakeEdit(id, ES_AUTOHSCROLL);
+            }
+            default: {  // int and text
+                PlanStatic(row, kLabel, label_text).name = &s.label_handle;
+                PlannedWindow& edit = PlanEdit(row, id, ES_AUTOHSCROLL);
+                edit.name = &s.control_handle;
                 if (s.max_length != 0)
-                    SendMessageW(s.control_handle, EM_LIMITTEXT, static_cast<WPARAM>(s.max_length), 0);
+                    edit.then = [&s](HWND made) {
+                        SendMessageW(made, EM_LIMITTEXT, static_cast<WPARAM>(s.max_length), 0);
+                    };
                 break;
+            }
         }
-        s.note_handle = MakeNote(SettingNoteText(s.help, s.type == SettingType::Int, s.min, s.max));
-        row.label = s.label_handle;
-        row.control = s.control_handle;
-        row.note = s.note_handle;
+        PlanNote(row, SettingNoteText(s.help, s.type == SettingType::Int, s.min, s.max), &s.note_handle);
     }
 }
 
@@ -220,78 +364,85 @@ void AddListColumn(HWND list, int index, const wchar_t* name, int format) {
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
-void BuildSavesPage() {
+void PlanSavesPage() {
     WindowState& w = Window();
     const Manifest& m = TheManifest();
     if (!m.saves.present)
         return;
-    PageRow& help = AddRow(w.saves_page);
-    w.saves_help = MakeStatic(
+    const int help = AddRow(w.saves_page);
+    PlanStatic(
+        help, kControl,
         m.saves.name_setting.empty()
             ? L"Rename changes the name the game shows for a save (or select it and press F2); the save "
               L"itself stays as it is. Delete moves a save to the Recycle Bin."
             : L"Saves go by your profile name, which the game also shows in its menus. Rename (or F2) "
               L"changes it for every save, from the game's next start. Delete moves a save to the "
-              L"Recycle Bin.");
-    help.control = w.saves_help;
-    help.grow_to_text = true;
+              L"Recycle Bin.")
+        .name = &w.saves_help;
+    Row(help).grow_to_text = true;
 
-    PageRow& list = AddRow(w.saves_page);
-    w.saves_list =
-        Make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
-             kIdSavesList, WS_EX_CLIENTEDGE);
-    SendMessageW(w.saves_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    AddListColumn(w.saves_list, 0, L"Name", LVCFMT_LEFT);
-    AddListColumn(w.saves_list, 1, L"Last saved", LVCFMT_LEFT);
-    AddListColumn(w.saves_list, 2, L"Size", LVCFMT_RIGHT);
-    w.saves_note = MakeStatic(L"", SS_PATHELLIPSIS);
-    list.control = w.saves_list;
-    list.note = w.saves_note;
-    list.fixed_height = 200;
+    const int list = AddRow(w.saves_page, RowKind::SavesList);
+    Row(list).fixed_height = 200;
+    PlannedWindow& saves_list =
+        Plan(list, kControl, WC_LISTVIEWW, L"",
+             WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS, kIdSavesList,
+             WS_EX_CLIENTEDGE);
+    saves_list.name = &w.saves_list;
+    saves_list.then = [](HWND made) {
+        SendMessageW(made, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        AddListColumn(made, 0, L"Name", LVCFMT_LEFT);
+        AddListColumn(made, 1, L"Last saved", LVCFMT_LEFT);
+        AddListColumn(made, 2, L"Size", LVCFMT_RIGHT);
+    };
+    PlanStatic(list, kNote, L"", SS_PATHELLIPSIS).name = &w.saves_note;
 
-    w.saves_folder = MakeButton(L"Saves folder", kIdSavesFolder);
-    w.refresh_saves = MakeButton(L"Refresh", kIdRefreshSaves);
-    w.rename = MakeButton(L"Rename", kIdRename, WS_DISABLED);
-    w.delete_save = MakeButton(L"Delete\u2026", kIdDelete, WS_DISABLED);
-    AddRow(w.saves_page).buttons = {w.saves_folder, w.refresh_saves, w.rename, w.delete_save};
+    const int buttons = AddRow(w.saves_page);
+    PlanButton(buttons, kButton, L"Saves folder", kIdSavesFolder).name = &w.saves_folder;
+    PlanButton(buttons, kButton + 1, L"Refresh", kIdRefreshSaves).name = &w.refresh_saves;
+    PlanButton(buttons, kButton + 2, L"Rename", kIdRename, WS_DISABLED).name = &w.rename;
+    PlanButton(buttons, kButton + 3, L"Delete\u2026", kIdDelete, WS_DISABLED).name = &w.delete_save;
 }
 
-void BuildLauncherPage() {
+void PlanLauncherPage() {
     WindowState& w = Window();
     const int page = w.launcher_page;
 
-    PageRow& args = AddRow(page);
-    args.label = MakeStatic(L"Extra arguments:");
-    args.control = w.extra_args = MakeEdit(kIdExtraArgs, ES_AUTOHSCROLL);
-    args.note = MakeStatic(L"Appended to the game's command line.");
+    const int args = AddRow(page);
+    PlanStatic(args, kLabel, L"Extra arguments:");
+    PlanEdit(args, kIdExtraArgs, ES_AUTOHSCROLL).name = &w.extra_args;
+    PlanStatic(args, kNote, L"Appended to the game's command line.");
 
-    PageRow& env = AddRow(page);
-    env.label = MakeStatic(L"Extra environment:");
-    env.control = w.extra_env = MakeEdit(kIdExtraEnv, WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE);
-    env.note = MakeStatic(L"NAME=value pairs separated by ';'. NAME= removes a variable.");
+    const int env = AddRow(page, RowKind::ExtraEnv);
+    PlanStatic(env, kLabel, L"Extra environment:");
+    PlanEdit(env, kIdExtraEnv, WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE).name = &w.extra_env;
+    PlanStatic(env, kNote, L"NAME=value pairs separated by ';'. NAME= removes a variable.");
 
-    PageRow& console = AddRow(page);
-    console.control = w.show_console = MakeCheckbox(L"Show the game's console window", kIdShowConsole);
-    console.note = MakeStatic(L"Console-subsystem games only. Logged streams go to the log file either way.");
+    const int console = AddRow(page);
+    PlanCheckbox(console, L"Show the game's console window", kIdShowConsole).name = &w.show_console;
+    PlanStatic(console, kNote,
+               L"Console-subsystem games only. Logged streams go to the log file either way.");
 
-    PageRow& close = AddRow(page);
-    close.control = w.close_on_launch =
-        MakeCheckbox(L"Close the launcher when the game starts", kIdCloseOnLaunch);
-    close.note = MakeStatic(L"Otherwise it stays open and reports the exit code.");
+    const int close = AddRow(page);
+    PlanCheckbox(close, L"Close the launcher when the game starts", kIdCloseOnLaunch).name =
+        &w.close_on_launch;
+    PlanStatic(close, kNote, L"Otherwise it stays open and reports the exit code.");
 
-    PageRow& background = AddRow(page);
-    background.control = w.background_label =
-        MakeStatic(w.background_description, SS_CENTERIMAGE | SS_ENDELLIPSIS);
-    w.choose_background = MakeButton(L"Choose\u2026", kIdChooseBackground);
-    w.game_art = MakeButton(L"Game art", kIdGameArt, TheManifest().background.empty() ? WS_DISABLED : 0);
-    w.no_background = MakeButton(L"None", kIdNoBackground);
-    background.buttons = {w.choose_background, w.game_art, w.no_background};
+    const int background = AddRow(page);
+    PlanStatic(background, kControl, w.background_description, SS_CENTERIMAGE | SS_ENDELLIPSIS).name =
+        &w.background_label;
+    PlanButton(background, kButton, L"Choose\u2026", kIdChooseBackground).name = &w.choose_background;
+    PlanButton(background, kButton + 1, L"Game art", kIdGameArt,
+               TheManifest().background.empty() ? WS_DISABLED : 0)
+        .name = &w.game_art;
+    PlanButton(background, kButton + 2, L"None", kIdNoBackground).name = &w.no_background;
 
-    PageRow& preview = AddRow(page);
-    preview.control = w.preview =
-        MakeEdit(kIdPreview, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
-    preview.note = MakeStatic(L"What Play runs (changed environment, command line, log redirection).");
+    const int preview = AddRow(page, RowKind::Preview);
+    PlannedWindow& text =
+        PlanEdit(preview, kIdPreview, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
+    text.name = &w.preview;
+    text.small_font = true;
+    PlanStatic(preview, kNote, L"What Play runs (changed environment, command line, log redirection).");
 }
 
 void BuildBottomBar() {
@@ -366,9 +517,10 @@ void ApplyFonts() {
 
 void BuildPages() {
     BuildHeader();
-    BuildSetupPage();
-    BuildSettingRows();
-    BuildSavesPage();
-    BuildLauncherPage();
+    PlanSetupPage();
+    PlanSettingRows();
+    PlanSavesPage();
+    PlanLauncherPage();
+    MakePlannedWindows();
     BuildBottomBar();
 }

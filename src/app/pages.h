@@ -9,7 +9,8 @@
 void CreateFonts();
 // Normal font to every descendant, then the title, small and preview fonts; item height.
 void ApplyFonts();
-// Every page, the header and the bottom bar, in tab order.
+// Every page, the header and the bottom bar, in tab order, each window made in its place and
+// with its font.
 void BuildPages();
 
 // Note text of a setting row: the help, and for an int setting with a bound, its range.

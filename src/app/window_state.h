@@ -51,9 +51,20 @@ enum ControlId : int {
     kIdBindingBase = 5000,  // + setting index, binding boxes of key settings
 };
 
+// Rows whose control the layout sizes by what it is.
+enum class RowKind : std::uint8_t {
+    Plain,
+    Progress,   // no height until a run shows the bar
+    SetupLog,   // gives the bar its room while it shows
+    SavesList,  // its columns share its width
+    ExtraEnv,   // 48 units high
+    Preview,    // 96 units high
+};
+
 // One line of a page. The windows belong to the main window; a row owns nothing.
 struct PageRow {
     int page = 0;
+    RowKind kind = RowKind::Plain;
     HWND label = nullptr;
     HWND control = nullptr;
     HWND note = nullptr;
@@ -140,6 +151,7 @@ struct WindowState {
     HWND run_setup = nullptr;
 
     // Group pages: the gamepad widget exists when a key setting names a pad position.
+    bool has_pad = false;  // set when the pages are built, before the widget is made
     HWND pad = nullptr;
     HWND pad_note = nullptr;
 
