@@ -10,6 +10,7 @@
 #include "app/background.h"
 #include "app/page_scroll.h"
 #include "app/saves_page.h"
+#include "app/startup.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
 #include "base/window_text_win.h"
@@ -302,29 +303,43 @@ int PlaceBottomBar(const LayoutFrame& f, int content_height) {
     return bar + bar_height + Scale(16);
 }
 
-// Sizes the window so that its client area is exactly client_width x client_height.
+// Sizes the window so that its client area is exactly client_width x client_height. The first
+// time, the same move puts the window in the middle of its monitor's work area.
 void FitFrame(int client_width, int client_height) {
-    const WindowState& w = Window();
+    WindowState& w = Window();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    const bool centre =
+        !w.centred && GetMonitorInfoW(MonitorFromWindow(w.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    w.centred = true;
+    const auto set_frame = [&](int width, int height) {
+        const POINT corner =
+            centre ? CentredPosition(RECT{0, 0, width, height}, monitor.rcWork) : POINT{0, 0};
+        SetWindowPos(w.window, nullptr, corner.x, corner.y, width, height,
+                     (centre ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
     RECT client{};
     GetClientRect(w.window, &client);
-    if (client.right - client.left == client_width && client.bottom - client.top == client_height)
+    RECT outer{};
+    GetWindowRect(w.window, &outer);
+    if (client.right - client.left == client_width && client.bottom - client.top == client_height) {
+        if (centre)
+            set_frame(outer.right - outer.left, outer.bottom - outer.top);
         return;
+    }
     RECT frame{0, 0, client_width, client_height};
     AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_STYLE)), FALSE,
                              static_cast<DWORD>(GetWindowLongPtrW(w.window, GWL_EXSTYLE)),
                              static_cast<UINT>(w.dpi));
-    SetWindowPos(w.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    set_frame(frame.right - frame.left, frame.bottom - frame.top);
     // The frame may not be drawn at the window's DPI (Wine keeps the start-up frame after a
     // DPI change), so make up whatever difference is left in the client area.
     GetClientRect(w.window, &client);
     const int dx = client_width - (client.right - client.left);
     const int dy = client_height - (client.bottom - client.top);
     if (dx != 0 || dy != 0) {
-        RECT outer{};
         GetWindowRect(w.window, &outer);
-        SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        set_frame(outer.right - outer.left + dx, outer.bottom - outer.top + dy);
     }
 }
 
@@ -368,9 +383,12 @@ void LayoutWindow() {
     }
     PlaceNavigationAndPanels(frame, content_height);
     const int client_height = PlaceBottomBar(frame, content_height);
+    // The first layout puts the window in the middle of the work area: nothing to keep inside.
+    const bool first = !w.centred;
     FitFrame(Scale(frame.width_units), client_height);
     FinishPageScroll(frame.content_right);
-    KeepWindowInWorkArea();
+    if (!first)
+        KeepWindowInWorkArea();
 
     ComposeBackground();
     RedrawWindow(w.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);

@@ -72,9 +72,7 @@ LRESULT OnCreate(HWND window) {
     CreateFonts();
     BuildPages();
     LoadControls();
-    RefreshStepList();
     RefreshRunSetupButton(true);
-    RefreshGameCopyNote();
     LayoutWindow();
     ShowPage(FirstPage());
     RefreshLaunchPreview();

@@ -12,6 +12,7 @@
 #include "app/app_messages.h"
 #include "app/key_bindings.h"
 #include "app/layout.h"
+#include "app/setup_page.h"
 #include "app/window_state.h"
 #include "input/keys.h"
 #include "input/pad_widget.h"
@@ -58,11 +59,10 @@ struct PlannedWindow {
     DWORD style = 0;
     int id = 0;
     DWORD ex_style = 0;
-    HWND* parent = nullptr;  // made on this window instead of the main window
-    HWND* name = nullptr;    // the field that names the window
+    HWND* name = nullptr;  // the field that names the window
     bool small_font = false;
-    std::function<HWND()> make;      // made by this instead, where it is (the layout moves it)
-    std::function<void(HWND)> then;  // what the window is told once made
+    std::function<HWND(const PartBox&)> make;  // made (with its font) by this instead
+    std::function<void(HWND)> then;            // what the window is told once made
 };
 
 std::vector<PlannedWindow>& Planned() {
@@ -160,17 +160,15 @@ void MakePlannedWindows() {
         w.rows[row].buttons.resize(parts[row].buttons, nullptr);
     for (const PlannedWindow& planned : Planned()) {
         HWND made = nullptr;
+        const PartBox box = planned.row < 0
+                                ? PartBox{0, 0, 10, 10}
+                                : PartOf(boxes[static_cast<std::size_t>(planned.row)], planned.slot);
         if (planned.make) {
-            made = planned.make();
-            if (made)
-                SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(w.normal_font.Get()), TRUE);
+            made = planned.make(box);
         } else {
-            const PartBox box = planned.row < 0
-                                    ? PartBox{0, 0, 10, 10}
-                                    : PartOf(boxes[static_cast<std::size_t>(planned.row)], planned.slot);
-            made = MakeAt(box, planned.window_class, planned.text, planned.style, planned.id,
-                          planned.ex_style, planned.parent ? *planned.parent : nullptr,
-                          planned.small_font ? w.small_font.Get() : w.normal_font.Get());
+            made =
+                MakeAt(box, planned.window_class, planned.text, planned.style, planned.id, planned.ex_style,
+                       nullptr, planned.small_font ? w.small_font.Get() : w.normal_font.Get());
         }
         if (planned.name)
             *planned.name = made;
@@ -253,11 +251,11 @@ void PlanSetupPage() {
         };
         PlanButton(copy, kButton, L"Disc image\u2026", kIdDiscImage).name = &w.disc_image;
         PlanButton(copy, kButton + 1, L"Folder\u2026", kIdFolder).name = &w.folder;
-        PlanStatic(copy, kNote, L"").name = &w.game_copy_note;
+        PlanStatic(copy, kNote, GameCopyNoteText()).name = &w.game_copy_note;
     }
 
     const int steps = AddRow(0);
-    PlanStatic(steps, kControl, L"").name = &w.step_list;
+    PlanStatic(steps, kControl, StepListText()).name = &w.step_list;
     Row(steps).grow_to_text = true;
 
     // The log is made before the progress bar (tab order), but the bar's row comes first.
@@ -310,17 +308,32 @@ void PlanSettingRows() {
                 Row(row).fixed_height = 380;
                 PlannedWindow& pad = Plan(row, kControl, L"", L"", 0);
                 pad.name = &w.pad;
-                pad.make = [] { return CreateWindowPadWidget(Window().window, Instance()); };
+                pad.make = [](const PartBox& box) {
+                    const WindowState& w = Window();
+                    HWND widget = CreateWindowPadWidget(w.window, Instance());
+                    if (widget) {
+                        MoveWindow(widget, box.x, box.y, box.width, box.height, FALSE);
+                        SendMessageW(widget, WM_SETFONT, reinterpret_cast<WPARAM>(w.normal_font.Get()), TRUE);
+                    }
+                    return widget;
+                };
                 pad.then = [](HWND made) { SetTimer(made, kPadTimerId, kPadTimerPeriod, nullptr); };
                 PlanStatic(row, kNote,
                            L"Click a box and press a key (Esc cancels). Right-click a box to "
                            L"add another key, clear it or restore its default.")
                     .name = &w.pad_note;
             }
-            PlannedWindow& box =
-                Plan(-1, kControl, WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id);
-            box.parent = &w.pad;
+            // Made where the widget (made and sized before it) places it.
+            PlannedWindow& box = Plan(-1, kControl, L"", L"", 0);
             box.name = &s.control_handle;
+            box.make = [&s, binding_id](const PartBox&) {
+                const WindowState& w = Window();
+                RECT widget{};
+                GetClientRect(w.pad, &widget);
+                const RECT r = PadBindingBoxRect(s.pad_index, widget.right, w.dpi);
+                return MakeAt({r.left, r.top, r.right - r.left, r.bottom - r.top}, WC_BUTTONW, L"",
+                              WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad, w.normal_font.Get());
+            };
             continue;
         }
 

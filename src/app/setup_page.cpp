@@ -34,10 +34,8 @@ const wchar_t* Mark(std::int32_t state) {
 
 }  // namespace
 
-void RefreshStepList() {
-    WindowState& w = Window();
-    if (!w.step_list)
-        return;
+std::wstring StepListText() {
+    const WindowState& w = Window();
     std::wstring text;
     for (std::size_t i = 0; i < w.step_names.size(); ++i) {
         if (i > 0)
@@ -47,21 +45,28 @@ void RefreshStepList() {
         if (state == static_cast<std::int32_t>(StepState::Skipped))
             text += L"  (skipped: already done)";
     }
-    SetWindowTextW(w.step_list, text.c_str());
+    return text;
 }
 
-void RefreshGameCopyNote() {
-    WindowState& w = Window();
-    if (!w.game_copy_note)
-        return;
+void RefreshStepList() {
+    const WindowState& w = Window();
+    if (w.step_list)
+        SetWindowTextW(w.step_list, StepListText().c_str());
+}
+
+std::wstring GameCopyNoteText() {
     const Manifest& m = TheManifest();
     const std::wstring folder = ResolvePath(m.root, ExpandPlaceholders(m, m.setup.game_dir));
     const bool present = IsFile(folder + L"\\" + m.setup.game_check);
-    const std::wstring note =
-        present
-            ? L"The game files are already in " + m.setup.game_dir + L"\\. Leave the box empty to use them."
-            : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
-    SetWindowTextW(w.game_copy_note, note.c_str());
+    return present ? L"The game files are already in " + m.setup.game_dir +
+                         L"\\. Leave the box empty to use them."
+                   : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
+}
+
+void RefreshGameCopyNote() {
+    const WindowState& w = Window();
+    if (w.game_copy_note)
+        SetWindowTextW(w.game_copy_note, GameCopyNoteText().c_str());
 }
 
 void RefreshRunSetupButton(bool mark_done) {

@@ -67,14 +67,7 @@ HWND CreateMainWindow(HINSTANCE instance) {
     if (!window) {
         return nullptr;
     }
-    RECT bounds = {};
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    if (GetWindowRect(window, &bounds) &&
-        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const POINT corner = CentredPosition(bounds, monitor.rcWork);
-        SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-    }
+    // Its first layout (in WM_CREATE) has sized it and put it in the middle of the work area.
     return window;
 }
 

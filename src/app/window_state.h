@@ -95,6 +95,7 @@ void CancelSetupRun(SetupRunState& run);
 struct WindowState {
     HWND window = nullptr;
     int dpi = 96;
+    bool centred = false;  // the first layout puts the window in the middle of its work area
 
     // Pages: positions in the navigation list.
     int page_count = 0;

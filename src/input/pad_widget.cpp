@@ -58,14 +58,13 @@ void InvalidatePicture() {
 
 LRESULT OnSize(HWND widget) {
     const PadLook look = CurrentLook();
-    const int width = WidthUnits(widget, look.dpi);
-    const auto s = [&look](int units) { return ScaleForDpi(units, look.dpi); };
+    RECT client{};
+    GetClientRect(widget, &client);
     for (const PadBinding& b : CurrentBindings()) {
         if (b.pad_index < 0 || !b.box)
             continue;
-        const PadRect r = PadCellRect(b.pad_index, width);
-        MoveWindow(b.box, s(r.left), s(r.top) + s(kPadCaptionHeight), s(r.right) - s(r.left),
-                   s(kPadBoxHeight), FALSE);
+        const RECT r = PadBindingBoxRect(b.pad_index, client.right, look.dpi);
+        MoveWindow(b.box, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     }
     InvalidateRect(widget, nullptr, TRUE);
     return 0;
@@ -161,6 +160,13 @@ LRESULT CALLBACK PadWindowProc(HWND widget, UINT message, WPARAM wparam, LPARAM 
 }
 
 }  // namespace
+
+RECT PadBindingBoxRect(int pad_index, int widget_width, int dpi) {
+    const PadRect r = PadCellRect(pad_index, MulDiv(widget_width, 96, dpi));
+    const auto s = [dpi](int units) { return ScaleForDpi(units, dpi); };
+    return RECT{s(r.left), s(r.top) + s(kPadCaptionHeight), s(r.right),
+                s(r.top) + s(kPadCaptionHeight) + s(kPadBoxHeight)};
+}
 
 HWND CreatePadWidget(HWND parent, HINSTANCE instance, PadHost host) {
     static bool registered = false;

@@ -47,6 +47,10 @@ struct PadHost {
 // caller starts its timer: SetTimer(widget, kPadTimerId, kPadTimerPeriod).
 HWND CreatePadWidget(HWND parent, HINSTANCE instance, PadHost host);
 inline constexpr UINT_PTR kPadTimerId = 1;
+// Where the binding box of a pad position goes on a widget `widget_width` pixels wide, in the
+// widget's client pixels: where the widget puts it whenever it is sized, so a box made there
+// is already in its place.
+RECT PadBindingBoxRect(int pad_index, int widget_width, int dpi);
 inline constexpr UINT kPadTimerPeriod = 33;
 
 // Marks the position whose box is being edited or has the focus (-1: none); repaints the
