@@ -65,6 +65,17 @@ int TextHeight(HDC dc, HFONT font, const std::wstring& text, int width) {
     return r.bottom - r.top;
 }
 
+// TextHeight, unless one of the last two measures is of this text at this width and DPI.
+int MeasuredHeight(TextMeasure (&measures)[2], HDC dc, HFONT font, const std::wstring& text, int width) {
+    const int dpi = Window().dpi;
+    for (const TextMeasure& measure : measures)
+        if (measure.width == width && measure.dpi == dpi && measure.text == text)
+            return measure.height;
+    measures[1] = std::move(measures[0]);
+    measures[0] = {text, width, dpi, TextHeight(dc, font, text, width)};
+    return measures[0].height;
+}
+
 // Where the columns and the first row of every page are, in client pixels.
 struct LayoutFrame {
     int width_units = 0;  // client width in 96-DPI units
@@ -84,14 +95,8 @@ LayoutFrame MeasureFrame() {
     return f;
 }
 
-void PlaceHeader(const LayoutFrame& f) {
-    const WindowState& w = Window();
-    Move(w.title, Scale(kMargin), Scale(16), Scale(f.width_units - 32), Scale(30));
-    Move(w.subtitle, Scale(kMargin), Scale(16 + 32), Scale(f.width_units - 32), Scale(18));
-}
-
 // Height of a row's control: fixed, per kind of row, or grown to its text.
-int RowControlHeight(HDC dc, const PageRow& row, const RowParts& parts, int control_width, int button_count) {
+int RowControlHeight(HDC dc, PageRow& row, const RowParts& parts, int control_width, int button_count) {
     const WindowState& w = Window();
     int h = Scale(kRowHeight);
     if (row.fixed_height != 0)
@@ -103,7 +108,8 @@ int RowControlHeight(HDC dc, const PageRow& row, const RowParts& parts, int cont
     if (row.kind == RowKind::SetupLog && w.progress_shown)
         h -= Scale(kRowHeight + kRowGap);
     if (row.grow_to_text && parts.control)
-        h = std::max(Scale(kRowHeight - 4), TextHeight(dc, w.normal_font.Get(), parts.text, control_width));
+        h = std::max(Scale(kRowHeight - 4),
+                     MeasuredHeight(row.text_measures, dc, w.normal_font.Get(), parts.text, control_width));
     if (button_count > 0)
         h = std::max(h, Scale(kRowHeight + 2));
     return h;
@@ -142,7 +148,9 @@ int ShapeRow(const LayoutFrame& f, HDC dc, PageRow& row, const RowParts& parts, 
 
     int note_height = 0;
     if (parts.note && !parts.note_text.empty())
-        note_height = TextHeight(dc, w.small_font.Get(), parts.note_text, control_width) + Scale(2);
+        note_height =
+            MeasuredHeight(row.note_measures, dc, w.small_font.Get(), parts.note_text, control_width) +
+            Scale(2);
 
     // The progress bar takes no room until a run shows it.
     if (row.kind == RowKind::Progress && !w.progress_shown) {
@@ -260,16 +268,20 @@ void MoveRow(const PageRow& row, const RowBoxes& boxes) {
     Move(row.note, boxes.note);
 }
 
-// The navigation list, the two panels the background painter shades, and the logo's box under
-// the list. `content_height` is the height every page gets.
-void PlaceNavigationAndPanels(const LayoutFrame& f, int content_height) {
+// Where the windows around the pages go: the header, the navigation list and the bottom bar;
+// `content_height` is the height every page gets. Sets the two panels the background painter
+// shades and the logo's box under the list.
+FrameBoxes PlaceFrame(const LayoutFrame& f, int content_height) {
     WindowState& w = Window();
+    FrameBoxes b;
     const int c = content_height;
+    b.title = {Scale(kMargin), Scale(16), Scale(f.width_units - 32), Scale(30)};
+    b.subtitle = {Scale(kMargin), Scale(16 + 32), Scale(f.width_units - 32), Scale(18)};
+
     const int item = Scale(kNavigationItem);
     const int navigation_right = Scale(kMargin + kNavigationWidth);
     const int navigation_height = HasBackgroundArt() ? item * w.page_count : c;
-    Move(w.navigation, Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height);
-
+    b.navigation = {Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height};
     w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4),
                           f.top + c - Scale(2)};
     w.content_panel = {f.content_left - Scale(12), f.top - Scale(8), Scale(f.width_units - 6),
@@ -280,13 +292,8 @@ void PlaceNavigationAndPanels(const LayoutFrame& f, int content_height) {
         w.logo_box = {Scale(kMargin), logo_top, navigation_right, logo_bottom};
     else
         w.logo_box = {};
-}
 
-// The status line and the buttons under the pages; returns the client height they need.
-int PlaceBottomBar(const LayoutFrame& f, int content_height) {
-    const WindowState& w = Window();
-    const int c = content_height;
-    Move(w.status, Scale(kMargin), f.top + c + Scale(8), Scale(f.width_units - 32), Scale(20));
+    b.status = {Scale(kMargin), f.top + c + Scale(8), Scale(f.width_units - 32), Scale(20)};
     const int bar = f.top + c + Scale(8 + 28);
     const int bar_width = Scale(kBarButtonWidth);
     const int bar_height = Scale(kBarButtonHeight);
@@ -294,13 +301,28 @@ int PlaceBottomBar(const LayoutFrame& f, int content_height) {
     const int save_x = play_x - Scale(8) - bar_width;
     const int log_x = save_x - Scale(8) - bar_width;
     const int folder_x = log_x - Scale(8) - bar_width;
-    Move(w.play, play_x, bar, bar_width, bar_height);
-    Move(w.save, save_x, bar, bar_width, bar_height);
-    Move(w.open_log, log_x, bar, bar_width, bar_height);
-    Move(w.open_folder, folder_x, bar, bar_width, bar_height);
-    Move(w.reset, Scale(kMargin), bar, Scale(kBarButtonWidth + 40), bar_height);
-    Move(w.quit, -100, -100, 1, 1);
-    return bar + bar_height + Scale(16);
+    b.play = {play_x, bar, bar_width, bar_height};
+    b.save = {save_x, bar, bar_width, bar_height};
+    b.open_log = {log_x, bar, bar_width, bar_height};
+    b.open_folder = {folder_x, bar, bar_width, bar_height};
+    b.reset = {Scale(kMargin), bar, Scale(kBarButtonWidth + 40), bar_height};
+    b.quit = {-100, -100, 1, 1};
+    b.client_height = bar + bar_height + Scale(16);
+    return b;
+}
+
+void MoveFrame(const FrameBoxes& b) {
+    const WindowState& w = Window();
+    Move(w.title, b.title);
+    Move(w.subtitle, b.subtitle);
+    Move(w.navigation, b.navigation);
+    Move(w.status, b.status);
+    Move(w.play, b.play);
+    Move(w.save, b.save);
+    Move(w.open_log, b.open_log);
+    Move(w.open_folder, b.open_folder);
+    Move(w.reset, b.reset);
+    Move(w.quit, b.quit);
 }
 
 // Sizes the window so that its client area is exactly client_width x client_height. The first
@@ -350,12 +372,16 @@ int ClientWidthUnits() {
     return w.pad || w.has_pad ? 900 : 720;
 }
 
-std::vector<RowBoxes> PlanRows(const std::vector<RowParts>& parts) {
+WindowPlaces PlanWindows(const std::vector<RowParts>& parts) {
     WindowState& w = Window();
     const LayoutFrame frame = MeasureFrame();
     const WindowDC dc(w.window);
     std::vector<int> page_heights = MeasureRows(frame, dc.Get(), parts);
-    return PlaceRows(frame, dc.Get(), ContentHeight(frame, page_heights), page_heights, parts);
+    const int content_height = ContentHeight(frame, page_heights);
+    WindowPlaces places;
+    places.rows = PlaceRows(frame, dc.Get(), content_height, page_heights, parts);
+    places.frame = PlaceFrame(frame, content_height);
+    return places;
 }
 
 void LayoutWindow() {
@@ -367,7 +393,6 @@ void LayoutWindow() {
         w.scroll_dpi = w.dpi;
     }
     const LayoutFrame frame = MeasureFrame();
-    PlaceHeader(frame);
     std::vector<RowParts> parts;
     parts.reserve(w.rows.size());
     for (const PageRow& row : w.rows)
@@ -381,11 +406,11 @@ void LayoutWindow() {
         for (std::size_t i = 0; i < w.rows.size(); ++i)
             MoveRow(w.rows[i], boxes[i]);
     }
-    PlaceNavigationAndPanels(frame, content_height);
-    const int client_height = PlaceBottomBar(frame, content_height);
+    const FrameBoxes frame_boxes = PlaceFrame(frame, content_height);
+    MoveFrame(frame_boxes);
     // The first layout puts the window in the middle of the work area: nothing to keep inside.
     const bool first = !w.centred;
-    FitFrame(Scale(frame.width_units), client_height);
+    FitFrame(Scale(frame.width_units), frame_boxes.client_height);
     FinishPageScroll(frame.content_right);
     if (!first)
         KeepWindowInWorkArea();

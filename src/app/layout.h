@@ -36,9 +36,30 @@ struct RowBoxes {
 
 // Client width of the window in 96-DPI units: wider when the gamepad picture exists.
 int ClientWidthUnits();
-// Where the windows of every row go (one RowParts for each row of the window state, in order),
-// worked out as LayoutWindow works it out, so that the pages can make each window in its place.
-std::vector<RowBoxes> PlanRows(const std::vector<RowParts>& parts);
+// Where the header, the navigation list and the bottom bar go, and the client height they leave.
+struct FrameBoxes {
+    PartBox title;
+    PartBox subtitle;
+    PartBox navigation;
+    PartBox status;
+    PartBox reset;
+    PartBox open_folder;
+    PartBox open_log;
+    PartBox save;
+    PartBox play;
+    PartBox quit;
+    int client_height = 0;
+};
+
+struct WindowPlaces {
+    std::vector<RowBoxes> rows;
+    FrameBoxes frame;
+};
+
+// Where every window of the main window goes (one RowParts for each row of the window state,
+// in order), worked out as LayoutWindow works it out, so that the pages can make each window in
+// its place.
+WindowPlaces PlanWindows(const std::vector<RowParts>& parts);
 // Places everything, sizes the window, composes the background and repaints once.
 void LayoutWindow();
 // Shows the rows of one page and hides all others.

@@ -34,17 +34,6 @@ struct Message {
     LRESULT Default() const { return DefWindowProcW(window, id, wparam, lparam); }
 };
 
-int FirstPage() {
-    const WindowState& w = Window();
-    const Manifest& m = TheManifest();
-    if (IsSetupNeeded(m))
-        return 0;
-    // Someone who has saved or played before lands on the Launcher page.
-    if (m.user_values.launcher_values_stored)
-        return w.launcher_page;
-    return w.first_page;
-}
-
 void OnBackgroundChanged(Manifest&) {
     if (!HasWindowState())
         return;
@@ -66,7 +55,6 @@ LRESULT OnCreate(HWND window) {
         w.dpi = 96;
     w.window_brush = GetSysColorBrush(COLOR_WINDOW);
 
-    StartFocusTracking();
     LoadBackgroundAndLogo();
     SetBackgroundChangedHandler(OnBackgroundChanged);
     CreateFonts();
@@ -74,9 +62,11 @@ LRESULT OnCreate(HWND window) {
     LoadControls();
     RefreshRunSetupButton(true);
     LayoutWindow();
-    ShowPage(FirstPage());
+    ShowPage(OpeningPage());
     RefreshLaunchPreview();
     RefreshStatusLine();
+    // Installed once the windows exist: the hook would be called for every window made.
+    StartFocusTracking();
     return 0;
 }
 

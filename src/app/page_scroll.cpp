@@ -242,11 +242,16 @@ void ScrollIntoView(HWND control) {
     const int page = w.current_page;
     if (!control || !PageScrolls(w, page))
         return;
+    // The parts of a row are children of the main window: the one that holds the control is
+    // the control itself or the ancestor of it that is such a child.
+    HWND holder = control;
+    for (HWND parent = GetParent(holder); parent && parent != w.window; parent = GetParent(holder))
+        holder = parent;
     for (const PageRow& row : w.rows) {
         if (row.page != page)
             continue;
         bool holds = false;
-        ForEachPart(row, [&](HWND part) { holds = holds || part == control || IsChild(part, control); });
+        ForEachPart(row, [&](HWND part) { holds = holds || part == holder; });
         if (!holds)
             continue;
         const int scroll = w.page_scroll[static_cast<std::size_t>(page)];

@@ -17,6 +17,7 @@
 #include "input/keys.h"
 #include "input/pad_widget.h"
 #include "manifest/manifest.h"
+#include "manifest/user_settings.h"
 
 namespace {
 
@@ -37,30 +38,21 @@ HWND MakeAt(const PartBox& box, const wchar_t* window_class, const std::wstring&
     return made;
 }
 
-// The header and the bottom bar are made where they are, and placed by the layout.
-HWND Make(const wchar_t* window_class, const std::wstring& text, DWORD style, int id = 0,
-          HFONT font = Window().normal_font.Get()) {
-    return MakeAt({0, 0, 10, 10}, window_class, text, style, id, 0, nullptr, font);
-}
-
-HWND MakeButton(const std::wstring& text, int id, DWORD style = 0) {
-    return Make(WC_BUTTONW, text, WS_TABSTOP | style, id);
-}
-
-// The windows of the page rows are described first and made once the layout knows where every
-// row goes, each in its place and in the order described (the tab order).
+// The windows are described first and made once the layout knows where every row goes, each
+// in its place and in the order described (the tab order).
 enum Slot : int { kLabel, kControl, kNote, kButton };  // kButton + k: the row's k-th button
 
 struct PlannedWindow {
-    int row = -1;  // index into the window state's rows; -1: in no row (made where it is)
+    int row = -1;  // index into the window state's rows; -1: in no row
     int slot = kControl;
     const wchar_t* window_class = L"";
     std::wstring text;
     DWORD style = 0;
     int id = 0;
     DWORD ex_style = 0;
-    HWND* name = nullptr;  // the field that names the window
-    bool small_font = false;
+    HWND* name = nullptr;                      // the field that names the window
+    PartBox FrameBoxes::*frame_box = nullptr;  // where a window around the pages goes
+    HFONT font = nullptr;
     std::function<HWND(const PartBox&)> make;  // made (with its font) by this instead
     std::function<void(HWND)> then;            // what the window is told once made
 };
@@ -91,7 +83,7 @@ PlannedWindow& Plan(int row, int slot, const wchar_t* window_class, const std::w
     planned.style = style;
     planned.id = id;
     planned.ex_style = ex_style;
-    planned.small_font = slot == kNote;
+    planned.font = slot == kNote ? Window().small_font.Get() : Window().normal_font.Get();
     return planned;
 }
 
@@ -99,8 +91,8 @@ PlannedWindow& PlanStatic(int row, int slot, const std::wstring& text, DWORD sty
     return Plan(row, slot, WC_STATICW, text, SS_NOPREFIX | style);
 }
 
-PlannedWindow& PlanEdit(int row, int id, DWORD style) {
-    return Plan(row, kControl, WC_EDITW, L"", WS_TABSTOP | style, id, WS_EX_CLIENTEDGE);
+PlannedWindow& PlanEdit(int row, int id, DWORD style, const std::wstring& text = L"") {
+    return Plan(row, kControl, WC_EDITW, text, WS_TABSTOP | style, id, WS_EX_CLIENTEDGE);
 }
 
 PlannedWindow& PlanButton(int row, int slot, const std::wstring& text, int id, DWORD style = 0) {
@@ -155,20 +147,24 @@ auto& PartOf(Parts& row, int slot) {
 void MakePlannedWindows() {
     WindowState& w = Window();
     const std::vector<RowParts> parts = PlannedParts();
-    const std::vector<RowBoxes> boxes = PlanRows(parts);
+    const WindowPlaces places = PlanWindows(parts);
     for (std::size_t row = 0; row < parts.size(); ++row)
         w.rows[row].buttons.resize(parts[row].buttons, nullptr);
+    // The rows of the page the window opens on are made shown (ShowPage then finds them so).
+    const int opening_page = OpeningPage();
     for (const PlannedWindow& planned : Planned()) {
         HWND made = nullptr;
-        const PartBox box = planned.row < 0
+        const PartBox box = planned.frame_box ? places.frame.*planned.frame_box
+                            : planned.row < 0
                                 ? PartBox{0, 0, 10, 10}
-                                : PartOf(boxes[static_cast<std::size_t>(planned.row)], planned.slot);
+                                : PartOf(places.rows[static_cast<std::size_t>(planned.row)], planned.slot);
         if (planned.make) {
             made = planned.make(box);
         } else {
-            made =
-                MakeAt(box, planned.window_class, planned.text, planned.style, planned.id, planned.ex_style,
-                       nullptr, planned.small_font ? w.small_font.Get() : w.normal_font.Get());
+            const bool shown = planned.row >= 0 && Row(planned.row).page == opening_page &&
+                               Row(planned.row).kind != RowKind::Progress;
+            made = MakeAt(box, planned.window_class, planned.text, planned.style | (shown ? WS_VISIBLE : 0),
+                          planned.id, planned.ex_style, nullptr, planned.font);
         }
         if (planned.name)
             *planned.name = made;
@@ -180,23 +176,39 @@ void MakePlannedWindows() {
     Planned().clear();
 }
 
-void AddNavigation(const std::wstring& name) {
-    Window().navigation_names.push_back(name);
-    SendMessageW(Window().navigation, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+// A window around the pages: the header, the navigation list, the bottom bar.
+PlannedWindow& PlanFrame(PartBox FrameBoxes::*box, HWND* name, const wchar_t* window_class,
+                         const std::wstring& text, DWORD style, int id = 0) {
+    PlannedWindow& planned = Plan(-1, kControl, window_class, text, WS_VISIBLE | style, id);
+    planned.frame_box = box;
+    planned.name = name;
+    return planned;
 }
 
-void BuildHeader() {
+PlannedWindow& PlanBarButton(PartBox FrameBoxes::*box, HWND* name, const std::wstring& text, int id,
+                             DWORD style = 0) {
+    return PlanFrame(box, name, WC_BUTTONW, text, WS_TABSTOP | style, id);
+}
+
+void AddNavigation(const std::wstring& name) {
+    Window().navigation_names.push_back(name);
+}
+
+void PlanHeader() {
     WindowState& w = Window();
     const Manifest& m = TheManifest();
-    w.title = Make(WC_STATICW, m.title, WS_VISIBLE | SS_NOPREFIX, 0, w.title_font.Get());
+    PlanFrame(&FrameBoxes::title, &w.title, WC_STATICW, m.title, SS_NOPREFIX).font = w.title_font.Get();
     std::wstring subtitle = m.subtitle.empty() ? m.path : m.subtitle + L"   \u2022   " + m.root;
-    w.subtitle =
-        Make(WC_STATICW, subtitle, WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX, 0, w.small_font.Get());
-    w.navigation = Make(
-        WC_LISTBOXW, L"",
-        WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-        kIdNavigation);
-    SendMessageW(w.navigation, LB_SETITEMHEIGHT, 0, Scale(28));
+    PlanFrame(&FrameBoxes::subtitle, &w.subtitle, WC_STATICW, subtitle, SS_PATHELLIPSIS | SS_NOPREFIX).font =
+        w.small_font.Get();
+    PlannedWindow& navigation = PlanFrame(
+        &FrameBoxes::navigation, &w.navigation, WC_LISTBOXW, L"",
+        WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, kIdNavigation);
+    navigation.then = [](HWND list) {
+        SendMessageW(list, LB_SETITEMHEIGHT, 0, Scale(28));
+        for (const std::wstring& name : Window().navigation_names)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    };
 
     int index = 0;
     if (m.setup.present) {
@@ -299,7 +311,8 @@ void PlanSettingRows() {
             if (s.pad_index < 0) {
                 const int row = AddRow(page);
                 PlanStatic(row, kLabel, label_text).name = &s.label_handle;
-                PlanButton(row, kControl, L"", binding_id, BS_NOTIFY).name = &s.control_handle;
+                PlanButton(row, kControl, DisplayKeys(s.value), binding_id, BS_NOTIFY).name =
+                    &s.control_handle;
                 continue;
             }
             if (!pad_planned) {
@@ -331,8 +344,9 @@ void PlanSettingRows() {
                 RECT widget{};
                 GetClientRect(w.pad, &widget);
                 const RECT r = PadBindingBoxRect(s.pad_index, widget.right, w.dpi);
-                return MakeAt({r.left, r.top, r.right - r.left, r.bottom - r.top}, WC_BUTTONW, L"",
-                              WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad, w.normal_font.Get());
+                return MakeAt({r.left, r.top, r.right - r.left, r.bottom - r.top}, WC_BUTTONW,
+                              DisplayKeys(s.value), WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, binding_id, 0, w.pad,
+                              w.normal_font.Get());
             };
             continue;
         }
@@ -355,7 +369,7 @@ void PlanSettingRows() {
             }
             default: {  // int and text
                 PlanStatic(row, kLabel, label_text).name = &s.label_handle;
-                PlannedWindow& edit = PlanEdit(row, id, ES_AUTOHSCROLL);
+                PlannedWindow& edit = PlanEdit(row, id, ES_AUTOHSCROLL, s.value);
                 edit.name = &s.control_handle;
                 if (s.max_length != 0)
                     edit.then = [&s](HWND made) {
@@ -423,12 +437,14 @@ void PlanLauncherPage() {
 
     const int args = AddRow(page);
     PlanStatic(args, kLabel, L"Extra arguments:");
-    PlanEdit(args, kIdExtraArgs, ES_AUTOHSCROLL).name = &w.extra_args;
+    PlanEdit(args, kIdExtraArgs, ES_AUTOHSCROLL, TheManifest().user_values.extra_args).name = &w.extra_args;
     PlanStatic(args, kNote, L"Appended to the game's command line.");
 
     const int env = AddRow(page, RowKind::ExtraEnv);
     PlanStatic(env, kLabel, L"Extra environment:");
-    PlanEdit(env, kIdExtraEnv, WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE).name = &w.extra_env;
+    PlanEdit(env, kIdExtraEnv, WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE,
+             TheManifest().user_values.extra_env)
+        .name = &w.extra_env;
     PlanStatic(env, kNote, L"NAME=value pairs separated by ';'. NAME= removes a variable.");
 
     const int console = AddRow(page);
@@ -454,21 +470,21 @@ void PlanLauncherPage() {
     PlannedWindow& text =
         PlanEdit(preview, kIdPreview, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
     text.name = &w.preview;
-    text.small_font = true;
+    text.font = w.small_font.Get();
     PlanStatic(preview, kNote, L"What Play runs (changed environment, command line, log redirection).");
 }
 
-void BuildBottomBar() {
+void PlanBottomBar() {
     WindowState& w = Window();
-    w.status = Make(WC_STATICW, L"", WS_VISIBLE | SS_PATHELLIPSIS | SS_NOPREFIX);
-    w.reset = MakeButton(L"Reset to defaults", kIdReset, WS_VISIBLE);
-    w.open_folder = MakeButton(L"Open folder", kIdOpenFolder, WS_VISIBLE);
-    w.open_log =
-        MakeButton(L"Open log", kIdOpenLog, WS_VISIBLE | (TheManifest().log.empty() ? WS_DISABLED : 0));
-    w.save = MakeButton(L"Save", kIdSave, WS_VISIBLE);
-    w.play = MakeButton(L"Play", kIdPlay, WS_VISIBLE | BS_DEFPUSHBUTTON);
+    PlanFrame(&FrameBoxes::status, &w.status, WC_STATICW, L"", SS_PATHELLIPSIS | SS_NOPREFIX);
+    PlanBarButton(&FrameBoxes::reset, &w.reset, L"Reset to defaults", kIdReset);
+    PlanBarButton(&FrameBoxes::open_folder, &w.open_folder, L"Open folder", kIdOpenFolder);
+    PlanBarButton(&FrameBoxes::open_log, &w.open_log, L"Open log", kIdOpenLog,
+                  TheManifest().log.empty() ? WS_DISABLED : 0);
+    PlanBarButton(&FrameBoxes::save, &w.save, L"Save", kIdSave);
+    PlanBarButton(&FrameBoxes::play, &w.play, L"Play", kIdPlay, BS_DEFPUSHBUTTON);
     // Esc reaches this through the dialog-message loop; it is never seen.
-    w.quit = Make(WC_BUTTONW, L"Quit", WS_VISIBLE, kIdQuit);
+    PlanFrame(&FrameBoxes::quit, &w.quit, WC_BUTTONW, L"Quit", 0, kIdQuit);
 }
 
 BOOL CALLBACK SetNormalFont(HWND child, LPARAM font) {
@@ -528,12 +544,22 @@ void ApplyFonts() {
     SendMessageW(w.navigation, LB_SETITEMHEIGHT, 0, Scale(28));
 }
 
+int OpeningPage() {
+    const WindowState& w = Window();
+    const Manifest& m = TheManifest();
+    if (IsSetupNeeded(m))
+        return 0;
+    if (m.user_values.launcher_values_stored)
+        return w.launcher_page;
+    return w.first_page;
+}
+
 void BuildPages() {
-    BuildHeader();
+    PlanHeader();
     PlanSetupPage();
     PlanSettingRows();
     PlanSavesPage();
     PlanLauncherPage();
+    PlanBottomBar();
     MakePlannedWindows();
-    BuildBottomBar();
 }

@@ -20,6 +20,13 @@ void SetChecked(HWND box, bool checked) {
     SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// The pages make these controls showing their values already; setting the same text again
+// would only make the control lay it out once more.
+void ShowText(HWND control, const std::wstring& text) {
+    if (TextOf(control) != text)
+        SetWindowTextW(control, text.c_str());
+}
+
 }  // namespace
 
 std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::int32_t max, bool allow_empty,
@@ -58,10 +65,10 @@ void ShowValue(SettingDef& s) {
             break;
         }
         case SettingType::Key:
-            SetWindowTextW(s.control_handle, DisplayKeys(s.value).c_str());
+            ShowText(s.control_handle, DisplayKeys(s.value));
             break;
         default:
-            SetWindowTextW(s.control_handle, s.value.c_str());
+            ShowText(s.control_handle, s.value);
             break;
     }
 }
@@ -109,8 +116,8 @@ void LoadControls() {
             RefillChoices(s);
     for (SettingDef& s : m.settings)
         ShowValue(s);
-    SetWindowTextW(w.extra_args, m.user_values.extra_args.c_str());
-    SetWindowTextW(w.extra_env, m.user_values.extra_env.c_str());
+    ShowText(w.extra_args, m.user_values.extra_args);
+    ShowText(w.extra_env, m.user_values.extra_env);
     SetChecked(w.show_console, m.user_values.show_console);
     SetChecked(w.close_on_launch, m.user_values.close_on_launch);
     w.suppress_change = false;

@@ -61,6 +61,16 @@ enum class RowKind : std::uint8_t {
     Preview,    // 96 units high
 };
 
+// One of the layout's last measures of a wrapped text: an unchanged text at an unchanged width
+// and DPI is not measured again. A row keeps two, for the widths with and without a page
+// scroll bar.
+struct TextMeasure {
+    std::wstring text;
+    int width = -1;
+    int dpi = 0;
+    int height = 0;
+};
+
 // One line of a page. The windows belong to the main window; a row owns nothing.
 struct PageRow {
     int page = 0;
@@ -74,6 +84,8 @@ struct PageRow {
     int top = 0;         // where the layout put the row within its page, in pixels, unscrolled
     int bottom = 0;      // (the note included, the gap to the next row not)
     int placed_top = 0;  // the client y its parts are at now (page scrolling moves them)
+    TextMeasure note_measures[2];
+    TextMeasure text_measures[2];  // of the control's text, for rows that grow to it
 };
 
 // The setup run kept with the window. The worker thread reads `cancel`; nothing else
