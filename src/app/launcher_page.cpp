@@ -69,12 +69,42 @@ void RefreshStatusLine() {
     EnableWindow(w.show_console, !built || IsConsoleProgram(exe));
 }
 
+namespace {
+
+void WritePreviewText() {
+    WindowState& w = Window();
+    w.preview_pending = false;
+    SetWindowTextW(w.preview, LaunchPreviewText(TheManifest(), Passthrough()).c_str());
+}
+
+}  // namespace
+
 void RefreshLaunchPreview() {
     WindowState& w = Window();
     if (w.suppress_change || !w.preview)
         return;
     ReadControls();
-    SetWindowTextW(w.preview, LaunchPreviewText(TheManifest(), Passthrough()).c_str());
+    WritePreviewText();
+}
+
+void StartLaunchPreview(int opening_page) {
+    WindowState& w = Window();
+    if (w.suppress_change || !w.preview)
+        return;
+    ReadControls();
+    if (opening_page == w.launcher_page) {
+        WritePreviewText();
+        return;
+    }
+    w.preview_pending = true;
+    SetTimer(w.window, kPreviewTimerId, USER_TIMER_MINIMUM, nullptr);
+}
+
+void FinishLaunchPreview() {
+    WindowState& w = Window();
+    KillTimer(w.window, kPreviewTimerId);
+    if (w.preview_pending)
+        WritePreviewText();
 }
 
 void StartGameFromWindow() {

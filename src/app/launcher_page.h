@@ -10,6 +10,14 @@
 void RefreshStatusLine();
 // Rebuilds the launch preview from the values in the controls.
 void RefreshLaunchPreview();
+// The window's first preview. The values are read back from the controls at once; the text,
+// on the Launcher page, is written at once only when the window opens on that page. Otherwise
+// it is written right after the first paint (a timer, which comes after painting) or when the
+// page is first shown, whichever is first.
+void StartLaunchPreview(int opening_page);
+// The timer's work, and ShowPage's for the Launcher page: writes a text still waiting.
+void FinishLaunchPreview();
+inline constexpr UINT_PTR kPreviewTimerId = 1;
 // The Play command.
 void StartGameFromWindow();
 // Thread procedure: waits for the game, then posts WM_APP_GAME_EXITED with its exit code.

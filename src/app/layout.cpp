@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/background.h"
+#include "app/launcher_page.h"
 #include "app/page_scroll.h"
 #include "app/saves_page.h"
 #include "app/startup.h"
@@ -423,6 +424,8 @@ void ShowPage(int index) {
     WindowState& w = Window();
     if (index == w.saves_page)
         RefreshSavesList();
+    if (index == w.launcher_page)
+        FinishLaunchPreview();
     w.current_page = index;
     for (const PageRow& row : w.rows) {
         const int show = row.page == index ? SW_SHOW : SW_HIDE;

@@ -63,7 +63,7 @@ LRESULT OnCreate(HWND window) {
     RefreshRunSetupButton(true);
     LayoutWindow();
     ShowPage(OpeningPage());
-    RefreshLaunchPreview();
+    StartLaunchPreview(OpeningPage());
     RefreshStatusLine();
     // Installed once the windows exist: the hook would be called for every window made.
     StartFocusTracking();
@@ -119,6 +119,13 @@ LRESULT OnDpiChanged(const Message& m) {
 // A page taller than the window scrolls with its scroll bar and with the wheel over it.
 LRESULT OnVScroll(const Message& m) {
     return OnPageScrollBar(m.wparam, m.lparam) ? 0 : m.Default();
+}
+
+LRESULT OnTimer(const Message& m) {
+    if (m.wparam != kPreviewTimerId)
+        return m.Default();
+    FinishLaunchPreview();
+    return 0;
 }
 
 LRESULT OnMouseWheel(const Message& m) {
@@ -242,6 +249,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
             return OnVScroll(m);
         case WM_MOUSEWHEEL:
             return OnMouseWheel(m);
+        case WM_TIMER:
+            return OnTimer(m);
         case WM_MEASUREITEM:
             return OnMeasureItem(m);
         case WM_DRAWITEM:

@@ -121,6 +121,7 @@ struct WindowState {
     OwnedHandle game_process;  // the running game, while the window waits for it to exit
     SetupRunState setup;
     bool suppress_change = false;
+    bool preview_pending = false;  // the preview's text waits for the first paint (launcher_page.h)
     bool progress_shown = false;
     std::vector<std::wstring> step_names;
     std::vector<std::int32_t> step_states;

@@ -271,4 +271,27 @@ TEST(WindowPreview, ShowsWhatPrintLaunchPrints) {
     EXPECT_NE(TextOf(window.Child(109)).find(L"--scale=2"), std::wstring::npos);
 }
 
+// A window that opens on another page writes the preview right after its first paint, or as
+// soon as the Launcher page is shown, whichever comes first.
+TEST(WindowPreview, WrittenAfterTheFirstPaintWhenTheWindowOpensElsewhere) {
+    const std::string manifest_text =
+        "[game]\nexe=bin\\game.exe\n[env]\nCORVANE_PREVIEW_A=1\n"
+        "[setting.scale]\ngroup=Video\ntype=int\ndefault=2\narg=--scale={value}\n";
+    for (const bool show_the_page : {false, true}) {
+        SCOPED_TRACE(show_the_page ? "the Launcher page shown" : "left to the timer");
+        IniTempFolder folder;
+        const std::wstring manifest = folder.Write(L"launcher.ini", manifest_text);
+        TestWindow window;
+        ASSERT_TRUE(window.Open(manifest, QuoteArgument(L"two words") + L" last")) << window.error();
+        ASSERT_EQ(SendMessageW(window.Child(100), LB_GETCURSEL, 0, 0), 0) << "the window opens on Video";
+        if (show_the_page) {
+            SendMessageW(window.Child(100), LB_SETCURSEL, 1, 0);
+            window.Command(100, LBN_SELCHANGE);
+        } else {
+            EXPECT_TRUE(window.PumpUntil([&] { return !TextOf(window.Child(109)).empty(); }, 5000));
+        }
+        EXPECT_EQ(TextOf(window.Child(109)), PrintLaunch(manifest));
+    }
+}
+
 }  // namespace
