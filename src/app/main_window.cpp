@@ -62,8 +62,9 @@ LRESULT OnCreate(HWND window) {
     LoadControls();
     RefreshRunSetupButton(true);
     LayoutWindow();
-    ShowPage(OpeningPage());
-    StartLaunchPreview(OpeningPage());
+    const int opening_page = OpeningPage();
+    ShowPage(opening_page);
+    StartLaunchPreview(opening_page);
     RefreshStatusLine();
     // Installed once the windows exist: the hook would be called for every window made.
     StartFocusTracking();

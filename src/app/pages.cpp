@@ -254,10 +254,10 @@ void PlanSetupPage() {
 
     if (!setup.game_dir.empty()) {
         const int copy = AddRow(0);
-        PlannedWindow& game_copy = PlanEdit(copy, kIdGameCopy, ES_AUTOHSCROLL);
+        PlannedWindow& game_copy =
+            PlanEdit(copy, kIdGameCopy, ES_AUTOHSCROLL, TheManifest().user_values.setup_source);
         game_copy.name = &w.game_copy;
         game_copy.then = [](HWND edit) {
-            SetWindowTextW(edit, TheManifest().user_values.setup_source.c_str());
             SendMessageW(edit, EM_SETCUEBANNER, 1,
                          reinterpret_cast<LPARAM>(L"Disc image (.iso) or the folder of an extracted disc"));
         };
