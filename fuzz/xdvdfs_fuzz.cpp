@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "setup/xdvdfs.h"
@@ -25,10 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<DiscEntry> entries;
     std::wstring message;
     const bool ok = ReadXdvdfsTree(image, volume, entries, message);
-    // What the extraction relies on: a message exactly on failure, and every entry usable.
+    // What the extraction relies on: a message exactly on failure, every entry usable, and no
+    // two paths the file system would take as one.
     if (ok != message.empty())
         std::abort();
+    std::unordered_set<std::wstring> folded_paths;
     for (const DiscEntry& entry : entries) {
+        std::wstring folded = entry.path;
+        for (wchar_t& c : folded)
+            c = FoldDiscNameCase(c);
+        if (ok && !folded_paths.insert(folded).second)
+            std::abort();
         if (entry.path.empty() || entry.path.front() == L'\\' || entry.path.back() == L'\\')
             std::abort();
         std::size_t start = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <unordered_set>
 
 #include "base/byte_reader.h"
 
@@ -35,14 +36,44 @@ std::wstring FormatGigabytes(std::uint64_t bytes) {
     return text;
 }
 
-bool IsUnusableDiscName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..")
+namespace {
+
+// A name that opens a device instead of a file: CON, NUL, AUX, PRN, COM0-COM9 and LPT0-LPT9
+// (also with the superscript digits 1, 2 and 3), in any letter case and whatever follows a dot.
+bool IsDeviceName(const std::wstring& name) {
+    std::wstring base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = FoldDiscNameCase(c);
+    if (base == L"CON" || base == L"NUL" || base == L"AUX" || base == L"PRN")
         return true;
+    if (base.size() != 4 || (base.compare(0, 3, L"COM") != 0 && base.compare(0, 3, L"LPT") != 0))
+        return false;
+    const wchar_t digit = base[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+}  // namespace
+
+wchar_t FoldDiscNameCase(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<wchar_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x178;  // y with diaeresis
+    if (c == 0xB5)
+        return 0x39C;  // micro sign: Greek capital mu
+    return c;
+}
+
+bool IsUnusableDiscName(const std::wstring& name) {
+    if (name.empty() || name.back() == L'.' || name.back() == L' ')
+        return true;  // also "." and ".."
     for (wchar_t c : name) {
         if (c < 32 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr)
             return true;
     }
-    return false;
+    return IsDeviceName(name);
 }
 
 namespace {
@@ -58,8 +89,14 @@ bool ReadXdvdfsDirectory(ImageSource& image, std::uint64_t base, std::uint32_t s
                          std::uint32_t depth, std::wstring& message, XdvdfsTablesSeen& tables_seen) {
     if (size == 0)
         return true;
-    if (depth > kXdvdfsMaxDepth || size > kXdvdfsMaxTableSize || !tables_seen.insert(sector).second) {
+    if (size > kXdvdfsMaxTableSize || !tables_seen.insert(sector).second) {
         message = L"The disc image has a corrupt directory (" + FolderForMessage(relative_path) + L").";
+        return false;
+    }
+    // Every table so far was new, so the tree really is this deep.
+    if (depth > kXdvdfsMaxDepth) {
+        message = L"The disc image has folders nested more than " + std::to_wstring(kXdvdfsMaxDepth) +
+                  L" levels deep (" + FolderForMessage(relative_path) + L").";
         return false;
     }
     const std::uint64_t table_offset = base + std::uint64_t{sector} * kXdvdfsSectorSize;
@@ -74,6 +111,9 @@ bool ReadXdvdfsDirectory(ImageSource& image, std::uint64_t base, std::uint32_t s
     // looping inside this table.
     std::vector<bool> visited(size / 4 + 1);
     std::vector<std::uint32_t> pending{0};
+    // The file system ignores letter case: a second name that differs only in case would
+    // overwrite the first.
+    std::unordered_set<std::wstring> folded_names;
     const std::span<const std::uint8_t> bytes(table);
     while (!pending.empty()) {
         const std::uint32_t o = pending.back();
@@ -100,7 +140,10 @@ bool ReadXdvdfsDirectory(ImageSource& image, std::uint64_t base, std::uint32_t s
         std::wstring name(name_length, L'\0');
         for (std::size_t i = 0; i < name_length; ++i)
             name[i] = static_cast<wchar_t>(table[o + 14 + i]);
-        if (IsUnusableDiscName(name)) {
+        std::wstring folded = name;
+        for (wchar_t& c : folded)
+            c = FoldDiscNameCase(c);
+        if (IsUnusableDiscName(name) || !folded_names.insert(std::move(folded)).second) {
             message =
                 L"The disc image contains an unusable file name in " + FolderForMessage(relative_path) + L".";
             return false;

@@ -74,6 +74,11 @@ bool ReadXdvdfsTree(ImageSource& image, const XdvdfsVolume& volume, std::vector<
 // The byte count in units of 2^30, as "%.1f GB".
 std::wstring FormatGigabytes(std::uint64_t bytes);
 
-// A name the launcher refuses to create: empty, "." or "..", holding \ / : * ? " < > | or a
-// character below 32.
+// A name the launcher refuses to create, because Windows cannot hold it or would change it:
+// empty, ending in a dot or a blank (so "." and ".." too), holding \ / : * ? " < > | or a
+// character below 32, or a device name (CON, NUL, COM1, LPT1.txt, ...).
 bool IsUnusableDiscName(const std::wstring& name);
+
+// A name's character with letter case folded the way the file system compares names (for the
+// characters 0 to 255 a disc name holds).
+wchar_t FoldDiscNameCase(wchar_t c);

@@ -200,6 +200,18 @@ TEST_F(ExtractTest, BrokenTreesAndNames) {
          {File("ok", "1"), File("a/b\x07", "2")},
          NoEdit,
          L"The disc image contains an unusable file name in a."},
+        {"a device name with an extension",
+         {File("ok", "1"), File("media/nul.txt", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in media."},
+        {"a name ending in a dot",
+         {File("ok", "1"), File("keep.", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in its root."},
+        {"two names differing only in case",
+         {File("ok", "1"), File("OK", "2")},
+         NoEdit,
+         L"The disc image contains an unusable file name in its root."},
         {"child offsets pointing back", {File("a", "1"), File("b", "2"), File("c", "3")}, PointBack, L""},
     };
     for (const TreeCase& c : cases) {

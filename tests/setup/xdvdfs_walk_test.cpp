@@ -1,4 +1,5 @@
 // The directory walk over images held in memory: order, bounds, loops and refused names.
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -203,7 +204,8 @@ TEST(XdvdfsWalk, BrokenTreesStopWithTheirMessage) {
          {Folder("a"), Folder("b")},
          BothFoldersNameTheRoot,
          corrupt + L"b)."},
-        {"33 levels", Nested(33), NoEdit, corrupt + NestedFolder(33) + L")."},
+        {"33 levels", Nested(33), NoEdit,
+         L"The disc image has folders nested more than 32 levels deep (" + NestedFolder(33) + L")."},
         {"a table over 64 MiB", {File("big/x", "1")}, RootTableOver64MiB, corrupt + L"big)."},
         {"a table past the image's end",
          {File("gone/x", "1")},
@@ -217,6 +219,22 @@ TEST(XdvdfsWalk, BrokenTreesStopWithTheirMessage) {
         {"star", {File("x*", "1")}, NoEdit, unusable + L"its root."},
         {"vertical bar", {File("x|", "1")}, NoEdit, unusable + L"its root."},
         {"empty name", {File("", "1")}, NoEdit, unusable + L"its root."},
+        {"a device name", {File("media/con", "1")}, NoEdit, unusable + L"media."},
+        {"a device name as a folder", {File("Aux/x", "1")}, NoEdit, unusable + L"its root."},
+        {"a trailing dot", {File("a/keep.", "1")}, NoEdit, unusable + L"a."},
+        {"a trailing blank", {File("keep ", "1")}, NoEdit, unusable + L"its root."},
+        {"names differing in case",
+         {File("a/Data.bin", "1"), File("a/DATA.BIN", "2")},
+         NoEdit,
+         unusable + L"a."},
+        {"a file and a folder differing in case",
+         {File("media", "1"), File("MEDIA/x", "2")},
+         NoEdit,
+         unusable + L"its root."},
+        {"accented letters differing in case",
+         {File("caf\xE9", "1"), File("CAF\xC9", "2")},
+         NoEdit,
+         unusable + L"its root."},
     };
     for (const BrokenCase& c : cases) {
         XdvdfsLayout layout = LayoutXdvdfs(c.items);
@@ -258,11 +276,44 @@ TEST(XdvdfsVolumeSearch, FindsTheSignatureOnlyAtACandidateBase) {
 
 TEST(XdvdfsNames, UsableAndUnusable) {
     EXPECT_FALSE(IsUnusableDiscName(L"default.xex"));
-    EXPECT_FALSE(IsUnusableDiscName(L"..."));
     EXPECT_FALSE(IsUnusableDiscName(L"a b"));
     for (const wchar_t* name : {L"", L".", L"..", L"a/b", L"a\\b", L"a:b", L"a*", L"a?", L"a\"", L"a<", L"a>",
                                 L"a|", L"a\x1F", L"\t"})
         EXPECT_TRUE(IsUnusableDiscName(name)) << std::wstring(name).size();
+}
+
+struct NameCase {
+    const wchar_t* name;
+    bool unusable;
+};
+
+// Names Windows would change (a trailing dot or blank goes) or open as a device.
+TEST(XdvdfsNames, DeviceNamesAndTrailingDotsOrBlanks) {
+    const std::vector<NameCase> cases = {
+        {L"...", true},        {L"keep.", true},        {L"keep ", true},      {L"a. ", true},
+        {L".hidden", false},   {L"a.b", false},         {L" lead", false},     {L"CON", true},
+        {L"con", true},        {L"Nul.txt", true},      {L"aux.tar.gz", true}, {L"PRN", true},
+        {L"COM1", true},       {L"com9.log", true},     {L"LPT1", true},       {L"lpt9", true},
+        {L"COM0", true},       {L"LPT0", true},         {L"COM\u00B9", true},  {L"lpt\u00B3.x", true},
+        {L"CON .txt", true},   {L"CONSOLE", false},     {L"CON_", false},      {L"XCON", false},
+        {L"COM10", false},     {L"COM", false},         {L"LPT", false},       {L"COMA", false},
+        {L"COM\u00B4", false}, {L"default.nul", false}, {L"nul-file", false},  {L"AUX1", false},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(IsUnusableDiscName(c.name), c.unusable)
+            << std::string(c.name, c.name + std::wcslen(c.name));
+}
+
+// Pairs the file system takes as one name, and pairs it keeps apart.
+TEST(XdvdfsNames, CaseFoldingOfTheCharactersADiscNameHolds) {
+    const std::vector<std::pair<wchar_t, wchar_t>> same = {{L'a', L'A'}, {L'z', L'Z'}, {0xE0, 0xC0},
+                                                           {0xE9, 0xC9}, {0xFE, 0xDE}, {L'1', L'1'}};
+    const std::vector<std::pair<wchar_t, wchar_t>> apart = {{0xF7, 0xD7}, {0xDF, L's'}, {0xFF, L'Y'},
+                                                            {0xB5, L'M'}, {L'@', L'`'}, {L'[', L'{'}};
+    for (const auto& [a, b] : same)
+        EXPECT_EQ(FoldDiscNameCase(a), FoldDiscNameCase(b)) << static_cast<int>(a);
+    for (const auto& [a, b] : apart)
+        EXPECT_NE(FoldDiscNameCase(a), FoldDiscNameCase(b)) << static_cast<int>(a);
 }
 
 }  // namespace
