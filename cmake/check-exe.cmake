@@ -1,12 +1,16 @@
 # Checks that the built launcher stands on its own on a clean Windows: a 64-bit GUI program that
-# imports only system DLLs and carries its application manifest.
-#   cmake -DEXE=<corvane.exe> -DOBJDUMP=<objdump> -P check-exe.cmake
+# imports only system DLLs and carries its application manifest, whose assembly version is the
+# launcher's own.
+#   cmake -DEXE=<corvane.exe> -DOBJDUMP=<objdump> -DVERSION=<a.b.c.d> -P check-exe.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "objdump could not read ${EXE}")
 endif()
 
 set(problems)
+if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+    list(APPEND problems "no version to check against (-DVERSION=a.b.c.d)")
+endif()
 if(NOT headers MATCHES "file format pei-x86-64")
     list(APPEND problems "not a 64-bit Windows program")
 endif()
@@ -33,7 +37,7 @@ endforeach()
 file(STRINGS "${EXE}" manifest_lines REGEX "assemblyIdentity|requestedExecutionLevel|dpiAwareness|activeCodePage")
 string(JOIN "\n" manifest "${manifest_lines}")
 foreach(needed
-        "name=\"corvane\" version=\"1.0.0.0\""
+        "name=\"corvane\" version=\"${VERSION}\""
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""
         "level=\"asInvoker\""
         "PerMonitorV2"

@@ -71,8 +71,8 @@ std::wstring LauncherFolder() {
     return DirectoryOf(std::wstring(buffer, length < kPathBufferSize ? length : kPathBufferSize - 1));
 }
 
-// --check and --print-launch answer on standard output when the launcher was given one (a pipe
-// or a file, as under a script or Wine), else on the console it was started from.
+// --check, --print-launch, --version and --help answer on standard output when the launcher was given one (a
+// pipe or a file, as under a script or Wine), else on the console it was started from.
 void PrintLine(const std::wstring& text) {
     ConsoleStream(STD_OUTPUT_HANDLE).Write(text + L"\r\n");
 }
@@ -116,6 +116,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     DeclarePerMonitorDpiAware();
 
     const CommandLine command_line = ParseCommandLine(ProcessArguments());
+    // Answered before anything else: they need no manifest and change nothing.
+    if (command_line.help || command_line.version) {
+        PrintLine(command_line.help ? UsageText() : VersionText());
+        return 0;
+    }
     const bool console_only = command_line.check || command_line.print_launch || command_line.setup;
 
     std::wstring manifest_path = command_line.manifest_path;

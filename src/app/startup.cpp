@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "base/files.h"
+#include "corvane_version.h"
 #include "manifest/paths.h"
 
 namespace {
@@ -17,6 +18,18 @@ void AppendPassthrough(std::wstring& passthrough, const std::wstring& arg) {
 }
 
 }  // namespace
+
+std::wstring VersionText() {
+    return L"Corvane " CORVANE_VERSION_TEXT;
+}
+
+std::wstring UsageText() {
+    // Narrow enough for a console 80 columns wide.
+    return L"corvane.exe [--manifest <path>] [--play | --check | --print-launch]\r\n"
+           L"            [-- <game arguments...>]\r\n"
+           L"corvane.exe [--manifest <path>] --setup [--game-copy <path>] [--yes]\r\n"
+           L"corvane.exe --version | --help";
+}
 
 std::wstring QuoteArgument(const std::wstring& arg) {
     if (!NeedsQuotes(arg)) {
@@ -70,6 +83,10 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& argv) {
         } else if (arg == L"--game-copy" && i + 1 < argv.size()) {
             result.game_copy = argv[++i];
             result.game_copy_given = true;
+        } else if (arg == L"--version") {
+            result.version = true;
+        } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+            result.help = true;
         }
     }
     return result;

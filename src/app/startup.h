@@ -15,14 +15,23 @@ struct CommandLine {
     bool print_launch = false;   // --print-launch: print what Play would run
     bool setup = false;          // --setup: run the setup without a window
     bool game_copy_given = false;
-    std::wstring game_copy;      // --game-copy <path>, for --setup
-    bool yes = false;            // --yes: --setup answers Yes to every question
-    std::wstring passthrough;    // everything after --, quoted for the game's command line
+    std::wstring game_copy;    // --game-copy <path>, for --setup
+    bool yes = false;          // --yes: --setup answers Yes to every question
+    bool version = false;      // --version: print the version and exit
+    bool help = false;         // --help, -h or /?: print the command line and exit
+    std::wstring passthrough;  // everything after --, quoted for the game's command line
 };
 
 // argv as CommandLineToArgvW returns it; argv[0] is the program and is skipped.
 // Options are exact and case-sensitive; anything else before -- is ignored.
 CommandLine ParseCommandLine(const std::vector<std::wstring>& argv);
+
+// "Corvane <version>", the version the build was made with (the same one as in the file's
+// version resource and its application manifest).
+std::wstring VersionText();
+
+// The command line as the README gives it, line by line (without a final line break).
+std::wstring UsageText();
 
 // The quoting that CommandLineToArgvW undoes: the argument unchanged when it holds no space,
 // tab or double quote and is not empty, else wrapped in double quotes with inner quotes and
