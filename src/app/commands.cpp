@@ -226,7 +226,7 @@ void SaveCommand() {
     if (SaveUserSettings(TheManifest()))
         SetStatus(L"Saved to " + file);
     else
-        SetStatus(L"Could not save the settings to " + file + L" (is its folder missing or read-only?)");
+        SetStatus(SaveFailedText(file));
 }
 
 void ResetCommand() {

@@ -99,6 +99,10 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
                   L" is already open in another launcher. Close it before running the setup.\r\n");
         return kSetupFailed;
     }
+    // Also held until the process ends: a launcher started during the run finds it and says
+    // where the game is being set up.
+    const std::wstring run_name = SetupRunMutexName(manifest.title);
+    const OwnedHandle run_mutex(CreateMutexW(nullptr, FALSE, run_name.c_str()));
 
     LoadUserSettings(manifest);
     ResolveAllFilters(manifest);

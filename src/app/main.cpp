@@ -77,9 +77,16 @@ void PrintLine(const std::wstring& text) {
     ConsoleStream(STD_OUTPUT_HANDLE).Write(text + L"\r\n");
 }
 
+// Whether `corvane.exe --setup` of this title is running (it holds this beside the title's mutex).
+bool SetupRunsElsewhere(const std::wstring& title) {
+    const OwnedHandle run(OpenMutexW(SYNCHRONIZE, FALSE, SetupRunMutexName(title).c_str()));
+    return run.Valid();
+}
+
 // Another launcher holds this title's mutex: bring its window forward. It may still be
-// building its window, so keep looking for about five seconds.
-void ActivateFirstLauncher(const std::wstring& window_title) {
+// building its window, so keep looking for about five seconds. A setup without a window has
+// none to bring forward: the player is told instead.
+void ActivateFirstLauncher(const std::wstring& title, const std::wstring& window_title) {
     for (int attempt = 0; attempt < 50; ++attempt) {
         HWND window = FindWindowW(L"Corvane", window_title.c_str());
         if (window) {
@@ -87,6 +94,13 @@ void ActivateFirstLauncher(const std::wstring& window_title) {
                 ShowWindow(window, SW_RESTORE);
             }
             SetForegroundWindow(GetLastActivePopup(window));
+            return;
+        }
+        if (SetupRunsElsewhere(title)) {
+            const std::wstring text = L"The setup of " + title +
+                                      L" is running elsewhere (corvane.exe --setup).\n\n"
+                                      L"Start the launcher again once it has finished.";
+            MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
             return;
         }
         Sleep(100);
@@ -173,7 +187,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     const std::wstring mutex_name = MutexName(app.manifest.title);
     HANDLE instance_mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
     if (instance_mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        ActivateFirstLauncher(app.window_title);
+        ActivateFirstLauncher(app.manifest.title, app.window_title);
         return 0;
     }
 

@@ -108,15 +108,27 @@ std::wstring FindManifest(const std::wstring& start_folder) {
     }
 }
 
-std::wstring MutexName(const std::wstring& title) {
-    std::wstring name = L"Local\\Corvane." + title;
+namespace {
+
+std::wstring LocalName(const std::wstring& name) {
+    std::wstring local = L"Local\\" + name;
     // A backslash past the namespace prefix would name a folder in the object namespace.
-    for (std::size_t i = 6; i < name.size(); ++i) {
-        if (name[i] == L'\\') {
-            name[i] = L'_';
+    for (std::size_t i = 6; i < local.size(); ++i) {
+        if (local[i] == L'\\') {
+            local[i] = L'_';
         }
     }
-    return name;
+    return local;
+}
+
+}  // namespace
+
+std::wstring MutexName(const std::wstring& title) {
+    return LocalName(L"Corvane." + title);
+}
+
+std::wstring SetupRunMutexName(const std::wstring& title) {
+    return LocalName(L"CorvaneSetup." + title);
 }
 
 std::wstring WindowTitle(const std::wstring& title) {

@@ -44,6 +44,10 @@ std::wstring FindManifest(const std::wstring& start_folder);
 
 // "Local\Corvane." + title, with every backslash after "Local\" turned into "_".
 std::wstring MutexName(const std::wstring& title);
+// "Local\CorvaneSetup." + title, the same way: held beside the title's mutex while
+// `corvane.exe --setup` runs, so that a launcher started meanwhile can tell the player why no
+// window comes forward.
+std::wstring SetupRunMutexName(const std::wstring& title);
 
 // The main window's caption: title + " – Corvane" (en dash). A second launcher finds the
 // first one's window by it.

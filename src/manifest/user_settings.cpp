@@ -49,6 +49,10 @@ void LoadUserSettings(Manifest& manifest) {
             user.launcher_values_stored = true;
 }
 
+std::wstring SaveFailedText(const std::wstring& file) {
+    return L"Could not save the settings to " + file + L" (is its folder missing or read-only?)";
+}
+
 bool SaveUserSettings(const Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
     // Every value is attempted even after a failure, so one bad write loses no other value.

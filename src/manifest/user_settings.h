@@ -11,6 +11,8 @@ void LoadUserSettings(Manifest& manifest);
 // Writes every setting's value under [settings] and the four [launcher] options. False when
 // any of them could not be written, so the caller never claims a save that did not happen.
 bool SaveUserSettings(const Manifest& manifest);
+// What the status line says when the user settings file could not be written.
+std::wstring SaveFailedText(const std::wstring& file);
 // Stores the background choice ("" game art, "none", or an image path), writes it at once,
 // then calls the background-changed handler so the window can reload its art and lay out.
 void SetBackgroundChoice(Manifest& manifest, const std::wstring& value);

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "manifest/ini.h"
 #include "manifest/manifest.h"
+#include "manifest/user_settings.h"
 #include "saves/discovery.h"
 #include "saves/rename.h"
 #include "saves/save_names.h"
@@ -27,8 +28,14 @@ RenameResult RenameProfile(Manifest& manifest, SettingDef& profile, const std::w
             result.message += L" and is at most " + std::to_wstring(profile.max_length) + L" characters";
         return result;
     }
+    // The name is taken only once it is stored: the game reads it from the file, so a name
+    // kept in memory alone would show in the window and nowhere else.
+    if (!WriteIniString(manifest.user_settings, L"settings", profile.name, name)) {
+        result.outcome = RenameOutcome::Refused;
+        result.message = SaveFailedText(manifest.user_settings);
+        return result;
+    }
     profile.value = name;
-    WriteIniString(manifest.user_settings, L"settings", profile.name, name);
     result.outcome = RenameOutcome::ProfileRenamed;
     result.message = L"Profile name is now \"" + name + L"\" (the game uses it from its next start)";
     return result;

@@ -17,6 +17,7 @@
 #include "base/handles_win.h"
 #include "base/utf8_win.h"
 #include "launch/start_game.h"
+#include "startup_process.h"
 #include "support/demo_disc.h"
 #include "support/ini_fixture.h"
 #include "support/test_paths.h"
@@ -293,6 +294,30 @@ TEST(ConsoleSetup, ASecondSetupOfTheSameGameIsRefused) {
     ASSERT_TRUE(first.Finish());
     EXPECT_EQ(first.exit_code(), 0);
     EXPECT_TRUE(EndsWith(first.out(), "\r\n\r\nSetup finished.\r\n")) << first.out();
+}
+
+TEST(ConsoleSetup, ALauncherOpenedDuringTheRunSaysWhereTheSetupRuns) {
+    IniTempFolder folder;
+    StepEvents events(L"Elsewhere");
+    const std::wstring manifest = WaitingStepManifest(folder, "Elsewhere test", events);
+    Launcher setup;
+    ASSERT_TRUE(setup.Start({L"--setup", L"--manifest", manifest}));
+    ASSERT_EQ(WaitForSingleObject(events.ready.Get(), 30000), WAIT_OBJECT_0) << "the run's step never ran";
+
+    LauncherProcess window;
+    ASSERT_TRUE(window.Start({L"--manifest", manifest}));
+    HWND box = window.WaitForWindow(L"#32770", L"Elsewhere test");
+    ASSERT_NE(box, nullptr) << "no message box captioned with the title";
+    EXPECT_EQ(MessageBoxText(box),
+              L"The setup of Elsewhere test is running elsewhere (corvane.exe --setup).\n\n"
+              L"Start the launcher again once it has finished.");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(window.WaitForExit());
+    EXPECT_EQ(window.ExitCode(), 0u);
+
+    SetEvent(events.release.Get());
+    ASSERT_TRUE(setup.Finish());
+    EXPECT_EQ(setup.exit_code(), 0);
 }
 
 TEST(ConsoleSetup, RefusesBesideAnOpenLauncherOfTheSameGame) {

@@ -283,6 +283,29 @@ TEST(WindowSavesPage, AProfileNameRenamesEverySave) {
     EXPECT_EQ(w.Cell(0, 0), L"Typed");
 }
 
+TEST(WindowSavesPage, AProfileNameThatCannotBeStoredIsReportedAndNotTaken) {
+    SavesWindow w;
+    w.saves().AddXbox360Save(L"A1");
+    ASSERT_TRUE(w.window().Open(
+        w.folder().Write(L"launcher.ini",
+                         "[game]\ntitle=Harbour\nexe=game.exe\nuser_settings=gone\\launcher.user.ini\n"
+                         "[saves]\ndir=saves\nformat=xbox360\nname_setting=player_name\n"
+                         "[setting.player_name]\nlabel=Keeper\ndefault=Keeper\nenv=P\n")))
+        << w.window().error();
+    w.ShowSaves();
+    w.Select(0);
+    w.Key(w.list(), VK_F2);
+    w.TypeLabel(L"Mara");
+    w.window().Pump();
+    EXPECT_EQ(w.window().Status(), L"Could not save the settings to " +
+                                       w.folder().PathOf(L"gone\\launcher.user.ini") +
+                                       L" (is its folder missing or read-only?)");
+    EXPECT_EQ(w.Cell(0, 0), L"Keeper");
+    EXPECT_EQ(TextOf(w.window().Child(1000)), L"Keeper") << "the setting's box keeps the stored name";
+    w.window().Command(119);
+    EXPECT_EQ(w.Cell(0, 0), L"Keeper") << "and so does the next listing";
+}
+
 TEST(WindowSavesPage, DeleteAsksFirstWithNoAsTheDefault) {
     SavesWindow w;
     w.saves().AddFile(w.saves().AddXboxSave(L"keep") + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Keep me\n"));

@@ -278,6 +278,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"SameNameIgnored", "default=A\n", L" A ", RenameOutcome::Ignored, L"", L"<absent>"}),
     [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
 
+TEST(ProfileRename, AFileThatCannotBeWrittenKeepsTheOldName) {
+    SavesProject project("format=xbox\nname_setting=Player\n", "[setting.player]\nenv=P\ndefault=Old\n");
+    ASSERT_TRUE(project.loaded()) << project.error();
+    project.saves().AddXboxSave(L"a");
+    project.manifest().user_settings = project.temp().PathOf(L"gone\\launcher.user.ini");
+    SaveEntry e = project.Save(L"a");
+
+    const RenameResult r = RenameSaveEntry(project.manifest(), e, L"New");
+    EXPECT_EQ(r.outcome, RenameOutcome::Refused);
+    EXPECT_EQ(r.message, L"Could not save the settings to " + project.manifest().user_settings +
+                             L" (is its folder missing or read-only?)");
+    const SettingDef* profile = FindProfileSetting(project.manifest());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->value, L"Old") << "a name that is not stored is not taken";
+    EXPECT_EQ(project.Save(L"a").display_name, L"Old");
+}
+
 TEST(ProfileRename, WithTheSettingAndItsDefaultEmptyNamesComeFromTheFiles) {
     SavesProject project("format=xbox\nname_setting=player\n", "[setting.player]\nenv=P\n");
     ASSERT_TRUE(project.loaded()) << project.error();
