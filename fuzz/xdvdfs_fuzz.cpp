@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::unordered_set<std::wstring> folded_paths;
     for (const DiscEntry& entry : entries) {
-        std::wstring folded = entry.path;
-        for (wchar_t& c : folded)
-            c = FoldDiscNameCase(c);
-        if (ok && !folded_paths.insert(folded).second)
+        if (ok && !folded_paths.insert(FoldDiscName(entry.path)).second)
             std::abort();
         if (entry.path.empty() || entry.path.front() == L'\\' || entry.path.back() == L'\\')
             std::abort();

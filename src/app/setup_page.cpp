@@ -10,7 +10,7 @@
 #include "app/app_messages.h"
 #include "app/layout.h"
 #include "app/window_state.h"
-#include "base/files.h"
+#include "manifest/game_files.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
@@ -57,7 +57,7 @@ void RefreshStepList() {
 std::wstring GameCopyNoteText() {
     const Manifest& m = TheManifest();
     const std::wstring folder = ResolvePath(m.root, ExpandPlaceholders(m, m.setup.game_dir));
-    const bool present = IsFile(folder + L"\\" + m.setup.game_check);
+    const bool present = GameFilesInPlace(folder, m.setup.game_check);
     return present ? L"The game files are already in " + m.setup.game_dir +
                          L"\\. Leave the box empty to use them."
                    : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";

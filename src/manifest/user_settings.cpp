@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "input/keys.h"
+#include "manifest/game_files.h"
 #include "manifest/ini.h"
 #include "manifest/paths.h"
 
@@ -90,6 +91,10 @@ thread_local SetupNeededMemo g_setup_needed;
 bool LookForSetupFiles(const Manifest& manifest) {
     if (!manifest.setup.present)
         return false;
+    const SetupSpec& setup = manifest.setup;
+    if (!setup.game_dir.empty() &&
+        IsExtractionUnfinished(ResolvePath(manifest.root, ExpandPlaceholders(manifest, setup.game_dir))))
+        return true;
     for (const std::wstring& entry : manifest.setup.done_when) {
         std::wstring path = ResolvePath(manifest.root, ExpandPlaceholders(manifest, entry));
         if (!Exists(path))

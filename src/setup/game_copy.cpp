@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/text.h"
+#include "manifest/game_files.h"
 #include "manifest/paths.h"
 #include "setup/command_runner.h"
 #include "setup/runner.h"
@@ -74,10 +75,16 @@ bool LinkGameFolder(SetupRun& run, const std::wstring& game_folder, const std::w
     return true;
 }
 
+std::wstring UnfinishedMessage(const std::wstring& game_folder, const SetupSpec& setup) {
+    return game_folder +
+           L"\nholds an extraction of a disc image that did not finish. Choose your game copy again: " +
+           setup.game_label + L".";
+}
+
 // The game copy named in the box: an extracted disc folder (linked) or a disc image
 // (extracted).
 bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_folder,
-                   const std::wstring& check_path, std::wstring& message) {
+                   std::wstring& message) {
     const SetupSpec& setup = run.work.setup;
     wchar_t full[kPathBufferSize];
     const DWORD length = GetFullPathNameW(source.c_str(), kPathBufferSize, full, nullptr);
@@ -89,6 +96,10 @@ bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_
         return false;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (IsExtractionUnfinished(source)) {
+            message = UnfinishedMessage(source, setup);
+            return false;
+        }
         if (!IsFile(source + L"\\" + setup.game_check)) {
             message =
                 source + L"\ndoes not look like the extracted disc: it has no " + setup.game_check + L".";
@@ -100,8 +111,9 @@ bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_
         }
         return LinkGameFolder(run, game_folder, source, message);
     }
-    if (IsFile(check_path) && !AskUser(run, L"The game files are already in\n" + game_folder +
-                                                L"\n\nExtract the disc image over them anyway?")) {
+    if (GameFilesInPlace(game_folder, setup.game_check) &&
+        !AskUser(run, L"The game files are already in\n" + game_folder +
+                          L"\n\nExtract the disc image over them anyway?")) {
         LogLine(run, L"Keeping the game files already in " + game_folder);
         return true;
     }
@@ -116,8 +128,13 @@ bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_
 
 // The check file must be there, and match the expected SHA-1 when one is given (or the user
 // accepts another version).
-bool VerifyGameFiles(SetupRun& run, const std::wstring& check_path, std::wstring& message) {
+bool VerifyGameFiles(SetupRun& run, const std::wstring& game_folder, const std::wstring& check_path,
+                     std::wstring& message) {
     const SetupSpec& setup = run.work.setup;
+    if (IsExtractionUnfinished(game_folder)) {
+        message = UnfinishedMessage(game_folder, setup);
+        return false;
+    }
     if (!IsFile(check_path)) {
         message = L"The game copy has no " + setup.game_check + L" (expected " + check_path + L").";
         return false;
@@ -153,14 +170,15 @@ bool BringInGameFiles(SetupRun& run, const std::wstring& source, std::wstring& m
     if (src.size() >= 2 && src.front() == L'"' && src.back() == L'"')
         src = src.substr(1, src.size() - 2);
     if (!src.empty()) {
-        if (!BringInSource(run, src, game_folder, check_path, message))
+        if (!BringInSource(run, src, game_folder, message))
             return false;
     } else {
-        if (!IsFile(check_path)) {
+        if (!IsFile(check_path) && !IsExtractionUnfinished(game_folder)) {
             message = L"Choose your game copy first: " + setup.game_label + L".";
             return false;
         }
-        LogLine(run, L"Using the game files already in " + game_folder);
+        if (GameFilesInPlace(game_folder, setup.game_check))
+            LogLine(run, L"Using the game files already in " + game_folder);
     }
-    return VerifyGameFiles(run, check_path, message);
+    return VerifyGameFiles(run, game_folder, check_path, message);
 }

@@ -41,11 +41,9 @@ namespace {
 // A name that opens a device instead of a file: CON, NUL, AUX, PRN, COM0-COM9 and LPT0-LPT9
 // (also with the superscript digits 1, 2 and 3), in any letter case and whatever follows a dot.
 bool IsDeviceName(const std::wstring& name) {
-    std::wstring base = name.substr(0, name.find(L'.'));
+    std::wstring base = FoldDiscName(name.substr(0, name.find(L'.')));
     while (!base.empty() && base.back() == L' ')
         base.pop_back();
-    for (wchar_t& c : base)
-        c = FoldDiscNameCase(c);
     if (base == L"CON" || base == L"NUL" || base == L"AUX" || base == L"PRN")
         return true;
     if (base.size() != 4 || (base.compare(0, 3, L"COM") != 0 && base.compare(0, 3, L"LPT") != 0))
@@ -56,14 +54,16 @@ bool IsDeviceName(const std::wstring& name) {
 
 }  // namespace
 
-wchar_t FoldDiscNameCase(wchar_t c) {
-    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<wchar_t>(c - 0x20);
-    if (c == 0xFF)
-        return 0x178;  // y with diaeresis
-    if (c == 0xB5)
-        return 0x39C;  // micro sign: Greek capital mu
-    return c;
+std::wstring FoldDiscName(std::wstring name) {
+    for (wchar_t& c : name) {
+        if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = static_cast<wchar_t>(c - 0x20);
+        else if (c == 0xFF)
+            c = 0x178;  // y with diaeresis
+        else if (c == 0xB5)
+            c = 0x39C;  // micro sign: Greek capital mu
+    }
+    return name;
 }
 
 bool IsUnusableDiscName(const std::wstring& name) {
@@ -140,10 +140,7 @@ bool ReadXdvdfsDirectory(ImageSource& image, std::uint64_t base, std::uint32_t s
         std::wstring name(name_length, L'\0');
         for (std::size_t i = 0; i < name_length; ++i)
             name[i] = static_cast<wchar_t>(table[o + 14 + i]);
-        std::wstring folded = name;
-        for (wchar_t& c : folded)
-            c = FoldDiscNameCase(c);
-        if (IsUnusableDiscName(name) || !folded_names.insert(std::move(folded)).second) {
+        if (IsUnusableDiscName(name) || !folded_names.insert(FoldDiscName(name)).second) {
             message =
                 L"The disc image contains an unusable file name in " + FolderForMessage(relative_path) + L".";
             return false;

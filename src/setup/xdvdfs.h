@@ -79,6 +79,6 @@ std::wstring FormatGigabytes(std::uint64_t bytes);
 // character below 32, or a device name (CON, NUL, COM1, LPT1.txt, ...).
 bool IsUnusableDiscName(const std::wstring& name);
 
-// A name's character with letter case folded the way the file system compares names (for the
-// characters 0 to 255 a disc name holds).
-wchar_t FoldDiscNameCase(wchar_t c);
+// The name with its letter case folded the way the file system compares names (for the
+// characters 0 to 255 a disc name holds): two names are one file when these are equal.
+std::wstring FoldDiscName(std::wstring name);

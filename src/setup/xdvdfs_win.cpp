@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/handles_win.h"
+#include "manifest/game_files.h"
 #include "setup/runner.h"
 
 namespace {
@@ -55,6 +56,37 @@ bool CopyEntry(SetupRun& run, HANDLE image, HANDLE out, const DiscEntry& entry, 
     return true;
 }
 
+// A disc that holds a file of the unfinished mark's name would lose it when the mark goes.
+bool HoldsTheMarksName(const std::vector<DiscEntry>& entries) {
+    const std::wstring name = FoldDiscName(kUnfinishedExtractionFile);
+    for (const DiscEntry& entry : entries)
+        if (FoldDiscName(entry.path) == name)
+            return true;
+    return false;
+}
+
+// Written before the first file so that, until the last one is whole, the game files never
+// count as in place.
+bool MarkUnfinished(const std::wstring& marker, std::wstring& message) {
+    OwnedHandle file(CreateFileW(LongPath(marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD done = 0;
+    const DWORD size = sizeof kUnfinishedExtractionText - 1;
+    if (!file.Valid() || !WriteFile(file.Get(), kUnfinishedExtractionText, size, &done, nullptr) ||
+        done != size) {
+        message = L"Could not write " + marker;
+        return false;
+    }
+    return true;
+}
+
+bool MarkFinished(const std::wstring& marker, std::wstring& message) {
+    if (DeleteFileW(LongPath(marker).c_str()))
+        return true;
+    message = L"Could not delete " + marker;
+    return false;
+}
+
 }  // namespace
 
 bool ReadAt(HANDLE image, std::uint64_t offset, void* buffer, DWORD count) {
@@ -88,6 +120,10 @@ bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstri
     std::vector<DiscEntry> entries;
     if (!ReadXdvdfsTree(source, volume, entries, message))
         return false;
+    if (HoldsTheMarksName(entries)) {
+        message = L"The disc image contains an unusable file name in its root.";
+        return false;
+    }
 
     std::uint64_t total = 0;
     for (const DiscEntry& entry : entries)
@@ -95,6 +131,9 @@ bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstri
     LogLine(run, L"Disc image: " + std::to_wstring(entries.size()) + L" entries, " + FormatGigabytes(total) +
                      L", volume at 0x" + Hex(volume.base));
     SHCreateDirectoryExW(nullptr, game_folder.c_str(), nullptr);
+    const std::wstring marker = game_folder + L"\\" + kUnfinishedExtractionFile;
+    if (!MarkUnfinished(marker, message))
+        return false;
 
     std::vector<std::uint8_t> buffer(kCopyChunk);
     std::uint64_t written = 0;
@@ -118,7 +157,7 @@ bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstri
                        message))
             break;
     }
-    const bool ok = message.empty() && !Cancelled(run);
+    const bool ok = message.empty() && !Cancelled(run) && MarkFinished(marker, message);
     if (ok)
         LogLine(run, L"Extracted " + std::to_wstring(entries.size()) + L" entries into " + game_folder);
     return ok;

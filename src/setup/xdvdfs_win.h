@@ -27,6 +27,7 @@ private:
 // Finds the volume, reads and checks the whole tree (nothing is written before that), then
 // creates every folder and file below `game_folder` (absolute). False with `message` set on
 // failure; false with `message` left empty when the run was cancelled. Files written before a
-// failure or a cancellation stay.
+// failure or a cancellation stay, and with them the mark that the extraction did not finish
+// (kUnfinishedExtractionFile, written before the first file and removed after the last).
 bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstring& game_folder,
                       std::wstring& message);

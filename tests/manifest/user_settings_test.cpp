@@ -274,6 +274,28 @@ TEST(IsSetupNeeded, ExplicitListWithPlaceholders) {
     EXPECT_FALSE(IsSetupNeeded(m));
 }
 
+// Whatever the list says, the game folder of an extraction that did not finish needs setup.
+TEST(IsSetupNeeded, AnUnfinishedExtractionInTheGameFolderNeedsSetup) {
+    for (const char* done_when : {"", "done_when={root}\\out\n"}) {
+        IniTempFolder folder;
+        std::wstring path =
+            folder.Write(L"launcher.ini", std::string("[game]\nexe=game.exe\n[setup]\ngame_dir=game\n"
+                                                      "game_check=default.xbe\n") +
+                                              done_when);
+        Manifest m;
+        std::wstring error;
+        ASSERT_TRUE(LoadManifest(path, m, error));
+        folder.Write(L"game.exe", "MZ");
+        folder.Write(L"game\\default.xbe", "XBEH");
+        folder.MakeFolder(L"out");
+        EXPECT_FALSE(IsSetupNeeded(m)) << done_when;
+        const std::wstring mark = folder.Write(L"game\\corvane-extraction-unfinished.txt", "");
+        EXPECT_TRUE(IsSetupNeeded(m)) << done_when;
+        DeleteFileW(mark.c_str());
+        EXPECT_FALSE(IsSetupNeeded(m)) << done_when;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // then the check file and its SHA-1.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -361,6 +362,88 @@ TEST_F(GameCopyTest, ACancelledExtractionSaysCancelled) {
     std::wstring message;
     EXPECT_FALSE(Bring(image, message));
     EXPECT_EQ(message, L"Cancelled.");
+}
+
+std::vector<std::wstring> Listing(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        names.push_back(item.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct UnfinishedCase {
+    const char* name;
+    bool unreadable_second_file;  // else: cancelled
+    std::wstring message;
+};
+
+// The check file is extracted first; then the run fails or is cancelled. Whatever the next run
+// is given, the files left behind never count as the game copy, and a later extraction that
+// finishes leaves exactly the disc's files.
+TEST_F(GameCopyTest, AnExtractionThatDidNotFinishNeverCountsAsInPlace) {
+    const std::wstring mark = game + L"\\corvane-extraction-unfinished.txt";
+    const std::wstring unfinished =
+        game +
+        L"\nholds an extraction of a disc image that did not finish. Choose your game "
+        L"copy again: Your copy of the game.";
+    const std::vector<UnfinishedCase> cases = {
+        {"the second file cannot be read", true,
+         L"Could not read zz.bin from the disc image. Is the file complete?"},
+        {"cancelled", false, L"Cancelled."},
+    };
+    // "default.xex" is the root table's middle name, so it is the first entry.
+    const std::vector<XdvdfsItem> items = {{"a.bin", false, Text("a"), 0},
+                                           {"default.xex", false, Text(kExecutable), 0},
+                                           {"zz.bin", false, Text("zz"), 0}};
+    const std::wstring image = folder.PathOf(L"disc.iso");
+    for (const UnfinishedCase& c : cases) {
+        std::filesystem::remove_all(game);
+        XdvdfsLayout broken = LayoutXdvdfs(items);
+        if (c.unreadable_second_file)
+            broken.SetEntryTarget("", "zz.bin", 0x100000, 2);
+        ASSERT_TRUE(WriteXdvdfsImage(image, broken)) << c.name;
+        std::wstring message;
+        if (c.unreadable_second_file) {
+            EXPECT_FALSE(Bring(image, message)) << c.name;
+            EXPECT_EQ(Bytes(game + L"\\default.xex"), Text(kExecutable)) << c.name;
+        } else {
+            cancel = 1;
+            EXPECT_FALSE(Bring(image, message)) << c.name;
+            cancel = 0;
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_TRUE(IsFile(mark)) << c.name;
+
+        // The empty box does not take the files left behind.
+        message.clear();
+        EXPECT_FALSE(Bring(L"", message)) << c.name;
+        EXPECT_EQ(message, unfinished) << c.name;
+        // Nor does the game folder named as an extracted disc.
+        message.clear();
+        EXPECT_FALSE(Bring(game, message)) << c.name;
+        EXPECT_EQ(message, unfinished) << c.name;
+
+        // A disc image is extracted again without asking whether to keep them.
+        ASSERT_TRUE(WriteXdvdfsImage(image, LayoutXdvdfs(items))) << c.name;
+        message.clear();
+        EXPECT_TRUE(Bring(image, message)) << c.name << " " << Utf8(message);
+        EXPECT_TRUE(report.Questions().empty()) << c.name;
+        EXPECT_EQ(Listing(game), (std::vector<std::wstring>{L"a.bin", L"default.xex", L"zz.bin"})) << c.name;
+        EXPECT_EQ(Bytes(game + L"\\zz.bin"), Text("zz")) << c.name;
+    }
+}
+
+// The mark's own name on the disc would be lost when the mark goes, so such a disc is refused.
+TEST_F(GameCopyTest, ADiscHoldingTheMarksNameIsRefused) {
+    const std::wstring image = folder.PathOf(L"disc.iso");
+    ASSERT_TRUE(
+        WriteXdvdfsImage(image, LayoutXdvdfs({{"default.xex", false, Text(kExecutable), 0},
+                                              {"Corvane-Extraction-Unfinished.TXT", false, Text("x"), 0}})));
+    std::wstring message;
+    EXPECT_FALSE(Bring(image, message));
+    EXPECT_EQ(message, L"The disc image contains an unusable file name in its root.");
+    EXPECT_FALSE(Exists(game));
 }
 
 TEST_F(GameCopyTest, TheCheckFileMustBeThereAfterIntake) {

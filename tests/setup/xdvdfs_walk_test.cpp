@@ -311,9 +311,9 @@ TEST(XdvdfsNames, CaseFoldingOfTheCharactersADiscNameHolds) {
     const std::vector<std::pair<wchar_t, wchar_t>> apart = {{0xF7, 0xD7}, {0xDF, L's'}, {0xFF, L'Y'},
                                                             {0xB5, L'M'}, {L'@', L'`'}, {L'[', L'{'}};
     for (const auto& [a, b] : same)
-        EXPECT_EQ(FoldDiscNameCase(a), FoldDiscNameCase(b)) << static_cast<int>(a);
+        EXPECT_EQ(FoldDiscName({a}), FoldDiscName({b})) << static_cast<int>(a);
     for (const auto& [a, b] : apart)
-        EXPECT_NE(FoldDiscNameCase(a), FoldDiscNameCase(b)) << static_cast<int>(a);
+        EXPECT_NE(FoldDiscName({a}), FoldDiscName({b})) << static_cast<int>(a);
 }
 
 }  // namespace
