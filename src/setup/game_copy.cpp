@@ -142,7 +142,12 @@ bool VerifyGameFiles(SetupRun& run, const std::wstring& game_folder, const std::
     if (setup.game_sha1.empty())
         return true;
     PostStatus(run, L"Checking " + setup.game_check);
-    const std::wstring hash = FileSha1(check_path);
+    std::wstring error;
+    const std::wstring hash = FileSha1(check_path, &error);
+    if (hash.empty()) {
+        message = error;
+        return false;
+    }
     LogLine(run, setup.game_check + L" SHA-1 " + hash);
     if (hash == setup.game_sha1) {
         LogLine(run, L"The game copy matches the expected version.");

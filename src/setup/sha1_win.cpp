@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/handles_win.h"
 
 namespace {
@@ -51,27 +52,39 @@ constexpr DWORD kChunk = 1 << 20;
 
 }  // namespace
 
-std::wstring FileSha1(const std::wstring& path) {
+std::wstring FileSha1(const std::wstring& path, std::wstring* error) {
+    auto fail = [&](const std::wstring& why) {
+        if (error)
+            *error = why;
+        return std::wstring();
+    };
+    auto cannot_read = [&] {
+        const DWORD code = GetLastError();
+        return fail(L"Could not read " + path + L": " + SystemErrorText(code));
+    };
+    const std::wstring cannot_hash = L"Could not compute the SHA-1 of " + path;
     OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid())
-        return L"";
+        return cannot_read();
     AlgorithmProvider algorithm;
     Hash hash(algorithm.Get());
     if (!hash.Get())
-        return L"";
+        return fail(cannot_hash);
 
     std::vector<unsigned char> buffer(kChunk);
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), buffer.data(), kChunk, &read, nullptr) || read == 0)
+        if (!ReadFile(file.Get(), buffer.data(), kChunk, &read, nullptr))
+            return cannot_read();
+        if (read == 0)
             break;
         if (!BCRYPT_SUCCESS(BCryptHashData(hash.Get(), buffer.data(), read, 0)))
-            return L"";
+            return fail(cannot_hash);
     }
     unsigned char digest[20];
     if (!BCRYPT_SUCCESS(BCryptFinishHash(hash.Get(), digest, sizeof digest, 0)))
-        return L"";
+        return fail(cannot_hash);
     std::wstring text;
     for (unsigned char byte : digest) {
         wchar_t pair[3];

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
@@ -517,6 +518,21 @@ TEST_F(GameCopyTest, Sha1MatchAndMismatch) {
         }
         log = &this->report;
     }
+}
+
+// A check file that cannot be read is said to be unreadable, not to be another version.
+TEST_F(GameCopyTest, ACheckFileThatCannotBeReadIsNotCalledAnotherVersion) {
+    setup.game_sha1 = kExecutableSha1;
+    PutGameFiles();
+    const std::wstring check = game + L"\\default.xex";
+    OwnedHandle holder(
+        CreateFileW(check.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder.Valid());
+    std::wstring message;
+    EXPECT_FALSE(Bring(L"", message));
+    EXPECT_EQ(message, L"Could not read " + check + L": " + SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(report.Questions().empty());
+    EXPECT_EQ(report.LogLines(), std::vector<std::wstring>{L"Using the game files already in " + game});
 }
 
 TEST_F(GameCopyTest, AnUpperCaseSha1FromTheManifestStillMatches) {
