@@ -117,8 +117,9 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
         RECT text = item.rcItem;
         text.left += Scale(12);
         SetBkMode(dc, TRANSPARENT);
+        // Not clipped to the text's rectangle: a first letter like V or A reaches left of it.
         DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
     }
 }
 
@@ -199,7 +200,7 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? RGB(255, 255, 255) : RGB(144, 144, 144));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP);
 
     const bool focus_hidden = (SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
     if ((draw.uItemState & CDIS_FOCUS) && !focus_hidden) {

@@ -288,7 +288,7 @@ void PaintPadScene(HDC dc, const PadScene& scene) {
         const PadRect panel = ScaleRect(PadPanelRect(group, scene.width), scene.dpi);
         RECT title{panel.left + s(2), panel.top - s(18), panel.right, panel.top - s(2)};
         DrawTextW(dc, group.title.data(), static_cast<int>(group.title.size()), &title,
-                  DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM);
+                  DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP);
     }
 
     SetTextColor(dc, caption_color);
@@ -300,8 +300,10 @@ void PaintPadScene(HDC dc, const PadScene& scene) {
         RECT line{s(cell.left), s(cell.top), s(cell.right), s(cell.top) + s(kPadCaptionHeight)};
         const auto& direction = pads[static_cast<std::size_t>(caption.pad_index)].caption;
         const std::wstring text = direction ? std::wstring(*direction) : caption.label;
+        // Not clipped to the cell: a caption as wide as its cell keeps its letters' overhangs
+        // (the ellipsis still keeps it to the cell's width).
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
-                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_CENTER);
+                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_CENTER | DT_NOCLIP);
     }
 
     const PadRect picture = ScaleRect(PadPictureRect(scene.width), scene.dpi);

@@ -1,12 +1,15 @@
 // Drawing with and without a background picture: navigation items, static colours, checkboxes,
 // BlendRect.
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/paint.h"
 #include "app/window_state.h"
+#include "base/gdi_win.h"
 #include "support/art_fixture.h"
 #include "support/pe_fixture.h"
 #include "window_fixture.h"
@@ -107,6 +110,66 @@ TEST_F(WindowPaintWithWindow, NavigationItemsWithoutBackground) {
         DrawNavigationItem(item);
         EXPECT_EQ(canvas.At(1, 21), GetSysColor(COLOR_WINDOW));
         EXPECT_EQ(canvas.At(90, 2), GetSysColor(COLOR_WINDOW));
+    }
+}
+
+// Columns of ink left of x when `text` is drawn at x with the DC's font, unclipped.
+int InkLeftOf(HDC dc, const std::wstring& text) {
+    Canvas scratch(200, 80);
+    const HGDIOBJ old_font = SelectObject(scratch.dc(), GetCurrentObject(dc, OBJ_FONT));
+    scratch.Fill(RGB(255, 255, 255));
+    SetBkMode(scratch.dc(), TRANSPARENT);
+    SetTextColor(scratch.dc(), RGB(0, 0, 0));
+    TextOutW(scratch.dc(), 100, 0, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(scratch.dc(), old_font);
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 80; ++y)
+            if (scratch.At(x, y) != RGB(255, 255, 255))
+                return 100 - x;
+    return 0;
+}
+
+// A first letter that reaches left of where its text starts (the j of an italic font) is drawn
+// whole, not cut at the text's left edge.
+TEST(WindowPaint, NavigationNamesKeepTheOverhangOfTheirFirstLetter) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(
+        window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setting.a]\ngroup=jetty\nenv=A\n")))
+        << window.error();
+    const std::vector<std::wstring>& names = Window().navigation_names;
+    const auto page = std::find(names.begin(), names.end(), L"jetty");
+    ASSERT_NE(page, names.end());
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        LOGFONTW italic{};
+        italic.lfHeight = -MulDiv(16, dpi, 72);
+        italic.lfItalic = TRUE;
+        lstrcpyW(italic.lfFaceName, L"Segoe UI");
+        const OwnedFont font(CreateFontIndirectW(&italic));
+        Canvas canvas(200, 60);
+        const HGDIOBJ old_font = SelectObject(canvas.dc(), font.Get());
+        const int overhang = InkLeftOf(canvas.dc(), L"j");
+        ASSERT_GT(overhang, 0) << "this font's j does not reach left of its place: nothing to show";
+        RECT suggested{};
+        GetWindowRect(window.hwnd(), &suggested);
+        SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = 100;
+        item.itemID = static_cast<UINT>(page - names.begin());
+        item.hwndItem = window.Child(100);
+        item.hDC = canvas.dc();
+        item.rcItem = {0, 0, 200, 60};
+        DrawNavigationItem(item);
+        SelectObject(canvas.dc(), old_font);
+        const int text_left = MulDiv(12, dpi, 96);
+        int inked = 0;
+        for (int x = text_left - overhang; x < text_left; ++x)
+            for (int y = 0; y < 60; ++y)
+                inked += canvas.At(x, y) != GetSysColor(COLOR_WINDOW);
+        EXPECT_GT(inked, 0) << "the j's tail left of the text is cut";
     }
 }
 

@@ -266,4 +266,43 @@ TEST_F(PadScenePaint, OverABackgroundPicture) {
                DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_CENTER);
 }
 
+// A caption too long for its cell ends in an ellipsis and starts at the cell's left edge; a
+// first letter that reaches left of that (the j of an italic font) keeps its tail.
+TEST_F(PadScenePaint, ACaptionAsWideAsItsCellKeepsItsFirstLettersOverhang) {
+    LOGFONTW italic{};
+    italic.lfHeight = -16;
+    italic.lfItalic = TRUE;
+    lstrcpyW(italic.lfFaceName, L"Segoe UI");
+    HFONT own = CreateFontIndirectW(&italic);
+    ASSERT_NE(own, nullptr);
+    // How far the j's ink reaches left of where it is drawn, unclipped.
+    Fill(RGB(255, 255, 255));
+    HGDIOBJ old_font = SelectObject(dc, own);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutW(dc, 100, 200, L"j", 1);
+    SelectObject(dc, old_font);
+    int overhang = 0;
+    for (int x = 90; x < 100 && overhang == 0; ++x)
+        for (int y = 200; y < 230; ++y)
+            if (Pixel(x, y) != kWhite) {
+                overhang = 100 - x;
+                break;
+            }
+    ASSERT_GT(overhang, 0) << "this font's j does not reach left of its place: nothing to show";
+
+    PadScene scene = Scene(false);
+    scene.font = own;
+    scene.captions = {{FindPadElement(L"start"), L"jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj"}};
+    Fill(RGB(255, 255, 255));
+    PaintPadScene(dc, scene);
+    DeleteObject(own);
+    // The start position's cell is 438..534 by 0..17 (see WithoutABackgroundPicture).
+    int inked = 0;
+    for (int x = 438 - overhang; x < 438; ++x)
+        for (int y = 0; y < 17; ++y)
+            inked += Pixel(x, y) != kWhite;
+    EXPECT_GT(inked, 0) << "the first j's tail is cut at the cell's edge";
+}
+
 }  // namespace
