@@ -37,13 +37,13 @@ std::wstring Describe(const Manifest& manifest, BackgroundArt& art) {
     if (ToLower(choice) == L"none")
         return L"Background: none";
     if (!choice.empty()) {
-        if (LoadFirstArt(manifest, choice, art.art))
+        if (LoadFirstArt(manifest, choice, art.art, LargestDrawnSize(true)))
             return L"Background: " + name;
         return L"Background: cannot read " + name;
     }
     if (manifest.background.empty())
         return L"Background: none";
-    if (LoadFirstArt(manifest, manifest.background, art.art))
+    if (LoadFirstArt(manifest, manifest.background, art.art, LargestDrawnSize(true)))
         return L"Background: game art";
     if (IsSetupNeeded(manifest))
         return L"Background: game art (after setup)";
@@ -108,7 +108,7 @@ void LoadBackgroundAndLogo() {
     const std::wstring description = Describe(manifest, art);
     // No logo without a background; a logo that cannot be read is simply left out.
     if (!art.art.Empty() && !manifest.logo.empty())
-        LoadFirstArt(manifest, manifest.logo, art.logo);
+        LoadFirstArt(manifest, manifest.logo, art.logo, LargestDrawnSize(false));
     WindowState& w = Window();
     w.background_description = description;
     if (w.background_label)
@@ -153,7 +153,7 @@ void ChooseBackgroundImage() {
 bool UseChosenBackground(const std::wstring& path) {
     Manifest& manifest = TheManifest();
     ArtImage scratch;
-    if (LoadFirstArt(manifest, path, scratch)) {
+    if (LoadFirstArt(manifest, path, scratch, LargestDrawnSize(true))) {
         SetBackgroundChoice(manifest, path);
         return true;
     }

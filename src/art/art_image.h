@@ -22,3 +22,22 @@ struct ArtRect {
     int right = 0;
     int bottom = 0;
 };
+
+// A part of a picture in its own pixels: from (x, y), width by height, clamped to the picture
+// (CropRect). Width or height 0 or less means the whole picture.
+struct ArtCrop {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The largest size a picture is ever drawn at. Readers scale a larger picture down to it while
+// they decode, keeping its aspect: so that it still covers width by height (the background,
+// which is cover-scaled and cut), or, with cover false, so that it fits into it (the logo).
+// 0 by 0 keeps every picture at its own size.
+struct ArtBound {
+    int width = 0;
+    int height = 0;
+    bool cover = true;
+};

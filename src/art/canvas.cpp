@@ -94,13 +94,41 @@ ArtRect Clip(const ArtRect& rect, int width, int height) {
 
 }  // namespace
 
+ArtRect CropRect(int image_width, int image_height, const ArtCrop& crop) {
+    if (crop.width <= 0 || crop.height <= 0 || image_width <= 0 || image_height <= 0)
+        return {0, 0, std::max(image_width, 0), std::max(image_height, 0)};
+    const int x = std::clamp(crop.x, 0, image_width - 1);
+    const int y = std::clamp(crop.y, 0, image_height - 1);
+    return {x, y, x + std::min(image_width - x, crop.width), y + std::min(image_height - y, crop.height)};
+}
+
+ArtSize BoundedSize(int width, int height, const ArtBound& bound) {
+    if (width <= 0 || height <= 0 || bound.width <= 0 || bound.height <= 0)
+        return {width, height};
+    const double across = static_cast<double>(bound.width) / width;
+    const double down = static_cast<double>(bound.height) / height;
+    const double scale = bound.cover ? std::max(across, down) : std::min(across, down);
+    if (scale >= 1)
+        return {width, height};
+    // Covering rounds up, so the side that sets the scale is exactly the bound's and the other
+    // one at least the bound's; fitting rounds down, so neither passes the bound.
+    auto side = [&](int length) {
+        const double scaled = length * scale;
+        const int rounded =
+            static_cast<int>(bound.cover ? std::ceil(scaled - 1e-6) : std::floor(scaled + 1e-6));
+        return std::clamp(rounded, 1, length);
+    };
+    return {side(width), side(height)};
+}
+
 void CropArt(ArtImage& image, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0 || image.Empty())
         return;
-    x = std::clamp(x, 0, image.width - 1);
-    y = std::clamp(y, 0, image.height - 1);
-    const int new_width = std::min(image.width - x, width);
-    const int new_height = std::min(image.height - y, height);
+    const ArtRect rect = CropRect(image.width, image.height, {x, y, width, height});
+    x = rect.left;
+    y = rect.top;
+    const int new_width = rect.right - rect.left;
+    const int new_height = rect.bottom - rect.top;
     std::vector<std::uint32_t> cropped(static_cast<std::size_t>(new_width) * new_height);
     for (int row = 0; row < new_height; ++row) {
         const auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(row + y) * image.width + x;

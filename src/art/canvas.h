@@ -9,6 +9,18 @@
 // The rectangle x, y, width by height of the image, clamped: x into [0, W - 1], y into
 // [0, H - 1], the size to what remains. Nothing happens when width or height is not positive.
 void CropArt(ArtImage& image, int x, int y, int width, int height);
+// The same clamping as a rectangle of a picture image_width by image_height: the whole picture
+// when the crop's width or height is not positive.
+ArtRect CropRect(int image_width, int image_height, const ArtCrop& crop);
+
+// The size a picture of width by height is kept at under `bound`: its own size when it is
+// within the bound (or the bound is 0 by 0), else scaled down by one factor for both sides, so
+// that it just covers the bound (or fits into it), each side at least 1 pixel.
+struct ArtSize {
+    int width = 0;
+    int height = 0;
+};
+ArtSize BoundedSize(int width, int height, const ArtBound& bound);
 
 // Three passes, each every row and then every column replaced by its box average over
 // 2 * radius + 1 pixels (positions clamped to the line, each 8-bit channel alone, truncated).

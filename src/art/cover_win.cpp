@@ -1,7 +1,17 @@
 #include "art/cover_win.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
 #include "art/canvas.h"
 #include "art/wic_win.h"
+
+ArtBound LargestDrawnSize(bool cover) {
+    const int width = std::max(GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const int height = std::max(GetSystemMetrics(SM_CYMAXTRACK), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return {width, height, cover};
+}
 
 ArtImage CoverCanvas(const ArtImage& art, int width, int height) {
     if (art.Empty() || width <= 0 || height <= 0)

@@ -4,6 +4,11 @@
 
 #include "art/art_image.h"
 
+// The largest client the window can have: its frame dragged out over every screen. Art is
+// never drawn larger, so it is decoded and kept at most at this size: covering it for the
+// background (cover true), fitting into it for the logo, whose box lies inside the client.
+ArtBound LargestDrawnSize(bool cover);
+
 // The art scaled to cover width by height (PlanCover), blurred when it was scaled up more
 // than 4.5 times, centred and cut to exactly width by height. Empty when scaling fails.
 ArtImage CoverCanvas(const ArtImage& art, int width, int height);

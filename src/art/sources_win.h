@@ -18,8 +18,11 @@ inline constexpr std::size_t kMaxArtFileBytes = 0x1000000;  // 16 MiB
 bool ReadArtFile(const std::wstring& path, std::vector<std::uint8_t>& out);
 
 // One alternative (path, optional "#entry", optional "@x,y,w,h"), its path expanded and
-// resolved against the manifest's root.
-bool LoadArtSource(const Manifest& manifest, const std::wstring& alternative, ArtImage& out);
+// resolved against the manifest's root; the picture, after its crop, kept at most at `bound`
+// (BoundedSize).
+bool LoadArtSource(const Manifest& manifest, const std::wstring& alternative, ArtImage& out,
+                   const ArtBound& bound = {});
 // The first alternative of the "|"-separated list that gives a picture. On failure `out` is
 // the empty image.
-bool LoadFirstArt(const Manifest& manifest, const std::wstring& list, ArtImage& out);
+bool LoadFirstArt(const Manifest& manifest, const std::wstring& list, ArtImage& out,
+                  const ArtBound& bound = {});

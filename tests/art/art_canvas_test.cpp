@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "art/canvas.h"
 
 namespace {
@@ -97,6 +100,46 @@ TEST(ArtCanvas, CropRectangles) {
         EXPECT_EQ(image.pixels[0], std::uint32_t(c.out_y * 64 + c.out_x));
         EXPECT_EQ(image.pixels.back(),
                   std::uint32_t((c.out_y + c.out_height - 1) * 64 + c.out_x + c.out_width - 1));
+    }
+}
+
+TEST(ArtCanvas, BoundedSizes) {
+    struct Case {
+        int width, height;
+        ArtBound bound;
+        int kept_width, kept_height;
+    };
+    const Case cases[] = {
+        {16384, 16384, {1920, 1080, true}, 1920, 1920},   // covers: the wider side sets the scale
+        {16384, 16384, {1920, 1080, false}, 1080, 1080},  // fits: the taller side does
+        {16384, 8192, {1280, 1024, true}, 2048, 1024},
+        {16384, 8192, {1280, 1024, false}, 1280, 640},
+        {16384, 1, {1280, 1024, false}, 1280, 1},        // a side never goes below 1
+        {16384, 1000, {1280, 1024, true}, 16384, 1000},  // covering needs it all: kept as it is
+        {1280, 1024, {1280, 1024, true}, 1280, 1024},
+        {640, 480, {1280, 1024, false}, 640, 480},  // never enlarged
+        {3000, 2000, {0, 0, true}, 3000, 2000},     // no bound
+        {1000, 3, {999, 2, true}, 999, 3},
+    };
+    for (const Case& c : cases) {
+        const ArtSize kept = BoundedSize(c.width, c.height, c.bound);
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " under " +
+                                 std::to_string(c.bound.width) + "x" + std::to_string(c.bound.height) +
+                                 (c.bound.cover ? " cover" : " fit");
+        EXPECT_EQ(kept.width, c.kept_width) << what;
+        EXPECT_EQ(kept.height, c.kept_height) << what;
+        if (c.bound.cover && c.bound.width > 0) {
+            EXPECT_TRUE(kept.width >= std::min(c.width, c.bound.width) &&
+                        kept.height >= std::min(c.height, c.bound.height))
+                << what << " still covers the bound";
+        }
+        if (!c.bound.cover) {
+            EXPECT_TRUE(kept.width <= c.bound.width && kept.height <= c.bound.height) << what << " fits";
+        }
+        // One factor for both sides: the aspect stays within a pixel's rounding.
+        EXPECT_NEAR(static_cast<double>(kept.width) / kept.height, static_cast<double>(c.width) / c.height,
+                    static_cast<double>(c.width) / c.height / std::min(kept.width, kept.height) + 1e-9)
+            << what;
     }
 }
 

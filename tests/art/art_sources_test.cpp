@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "art/canvas.h"
 #include "art/sources_win.h"
 #include "art/wic_win.h"
 #include "manifest/manifest.h"
@@ -193,6 +194,81 @@ TEST_F(ArtSources, FileStartingWithXbeMagicIsStillOfferedToTheImageDecoder) {
     Write(L"plain.jpg", Bytes(not_xbe.begin() + 4, not_xbe.end()));
     ASSERT_TRUE(LoadArtSource(manifest_, L"plain.jpg", image));
     EXPECT_EQ(image.width, 16);
+}
+
+TEST_F(ArtSources, ALargePictureIsDecodedOnlyAtTheBound) {
+    // As wide as a picture may be: only the bound's cover is ever made, never 16384 by 2048.
+    Write(L"wide.png", StreamedPng(16384, 2048));
+    const ArtBound screen{1280, 1024, true};
+    ArtImage image;
+    ASSERT_TRUE(LoadArtSource(manifest_, L"wide.png", image, screen));
+    EXPECT_EQ(image.width, 8192);
+    EXPECT_EQ(image.height, 1024);
+    EXPECT_EQ(image.pixels.size(), 8192u * 1024u);
+    // Fitting (the logo) halves it again; the crop is taken in the picture's own pixels first.
+    ASSERT_TRUE(LoadArtSource(manifest_, L"wide.png", image, {1280, 1024, false}));
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 160);
+    ASSERT_TRUE(LoadArtSource(manifest_, L"wide.png@4096,1024,2048,4096", image, screen));
+    EXPECT_EQ(image.width, 2048) << "2048 by 1024 after the crop, which covers the bound already";
+    EXPECT_EQ(image.height, 1024);
+    EXPECT_EQ(image.pixels[0], 0xFF408003u);
+    ASSERT_TRUE(LoadArtSource(manifest_, L"wide.png@4096,1024,2048,4096", image, {1280, 1024, false}));
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 640);
+    // Its first pixel is the crop's corner: (4096, 1024) is RGB(64, 128, 1 ^ 2).
+    EXPECT_EQ(image.pixels[0], 0xFF408003u);
+    // Without a bound the whole picture is made, as before.
+    ASSERT_TRUE(LoadArtSource(manifest_, L"wide.png@0,0,0,0", image));
+    EXPECT_EQ(image.width, 16384);
+    EXPECT_EQ(image.height, 2048);
+}
+
+TEST_F(ArtSources, BoundedDecodingIsTheCropScaled) {
+    // Scaled while decoding or decoded whole, cut and scaled afterwards: the same pixels.
+    Write(L"art.png", Png(64, 48));
+    ArtImage whole;
+    ASSERT_TRUE(LoadArtSource(manifest_, L"art.png", whole));
+    struct Case {
+        const wchar_t* source;
+        ArtCrop crop;
+        ArtBound bound;
+        int width, height;
+    };
+    const Case cases[] = {
+        {L"art.png", {}, {16, 16, true}, 22, 16},
+        {L"art.png", {}, {16, 16, false}, 16, 12},
+        {L"art.png@10,20,40,30", {10, 20, 40, 30}, {10, 10, true}, 15, 10},  // 40 by 28 after the crop
+        {L"art.png@56,40,100,100", {56, 40, 100, 100}, {2, 2, false}, 2, 2},
+        {L"art.png@0,0,0,0", {}, {100, 100, true}, 64, 48},
+    };
+    for (const Case& c : cases) {
+        const std::string what = testing::PrintToString(std::wstring(c.source));
+        ArtImage image;
+        ASSERT_TRUE(LoadArtSource(manifest_, c.source, image, c.bound)) << what;
+        EXPECT_EQ(image.width, c.width) << what;
+        EXPECT_EQ(image.height, c.height) << what;
+        ArtImage expected = whole;
+        CropArt(expected, c.crop.x, c.crop.y, c.crop.width, c.crop.height);
+        if (expected.width != c.width || expected.height != c.height)
+            expected = ScaleArt(expected, c.width, c.height);
+        EXPECT_EQ(image.pixels, expected.pixels) << what;
+    }
+}
+
+TEST_F(ArtSources, TitleImagesAreShrunkToTheBoundToo) {
+    Bytes blocks;
+    for (int i = 0; i < 16; ++i)
+        Append(blocks, Dxt1Block(0x07E0, 0x07E0, 0));
+    Write(L"default.xbe", BuildXbe({{"$$XTIMAGE", Xpr0Texture(0x0C, 4, 4, blocks), {}}}));
+    ArtImage image;
+    ASSERT_TRUE(LoadArtSource(manifest_, L"default.xbe", image, {4, 4, true}));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 4);
+    EXPECT_EQ(image.pixels[0], 0xFF00FF00u);
+    ASSERT_TRUE(LoadArtSource(manifest_, L"default.xbe@8,0,8,16", image, {4, 4, false}));
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 4);
 }
 
 TEST_F(ArtSources, ScaleArtSizes) {

@@ -186,6 +186,54 @@ Bytes ZlibStream(const Bytes& data) {
     return out;
 }
 
+Bytes StreamedPng(int width, int height, bool alpha) {
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        Bytes body(type, type + 4);
+        Append(body, data);
+        const std::size_t at = png.size();
+        PutBE(png, at, data.size(), 4);
+        Append(png, body);
+        PutBE(png, png.size(), crc32(0, body.data(), static_cast<uInt>(body.size())), 4);
+    };
+    Bytes header;
+    PutBE(header, 0, static_cast<std::uint32_t>(width), 4);
+    PutBE(header, 4, static_cast<std::uint32_t>(height), 4);
+    // 8 bits, RGB or RGBA, deflate, filter 0, no interlace.
+    Append(header, Bytes{8, static_cast<std::uint8_t>(alpha ? 6 : 2), 0, 0, 0});
+    chunk("IHDR", header);
+    z_stream z{};
+    deflateInit(&z, 6);
+    Bytes compressed;
+    const int channels = alpha ? 4 : 3;
+    Bytes row(1 + channels * static_cast<std::size_t>(width), 0xFF);
+    row[0] = 0;
+    Bytes out(1 << 16);
+    auto pump = [&](int flush) {
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            compressed.insert(compressed.end(), out.begin(), out.end() - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[1 + channels * x] = static_cast<std::uint8_t>(x >> 6);
+            row[2 + channels * x] = static_cast<std::uint8_t>(y >> 3);
+            row[3 + channels * x] = static_cast<std::uint8_t>((x >> 12) ^ (y >> 9));
+        }
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    deflateEnd(&z);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return png;
+}
+
 Bytes ZlibStoredBlockStart(const Bytes& data) {
     Bytes out{0x78, 0x01, 0x00};  // header; then BFINAL 0, BTYPE 00, padded to the byte
     PutLE(out, 3, data.size(), 2);

@@ -79,6 +79,10 @@ Bytes TiledTextureFromBlocks(int width, int height, bool sixteen,
 // container named "png", "jpeg", "bmp", "gif" or "tiff". Empty on failure.
 Bytes EncodeImage(const std::string& container, int width, int height,
                   const std::vector<std::uint32_t>& pixels);
+// An opaque 8-bit RGB (or, with alpha, RGBA) PNG of any size, written row by row (no picture is held whole)
+// and small (runs of 64 equal pixels, 8 equal rows): pixel (x, y) is RGB(x >> 6, y >> 3, (x >> 12) ^ (y >>
+// 9)), each taken modulo 256; every row has filter 0.
+Bytes StreamedPng(int width, int height, bool alpha = false);
 // A picture whose pixel (x, y) is opaque RGB(x * 3, y * 5, (x + y) & 255), for checking crops.
 std::vector<std::uint32_t> RampPixels(int width, int height);
 
