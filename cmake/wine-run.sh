@@ -1,20 +1,28 @@
 #!/bin/bash
 # Runs a Windows program of this build under Wine, in a Wine prefix private to the build folder.
-#   wine-run.sh <build-dir> <program.exe> [arguments...]
+#   wine-run.sh <build-dir> [--marked] <program.exe> [arguments...]
 #   wine-run.sh <build-dir> --prepare          (only create and set up the prefix)
 # ctest uses it as the cross-compiling emulator. scripts/with-wine starts the persistent
 # wineserver and the X display around it; without them each call is slower but still works.
+#
+# Wine's own error lines (err:) are kept out of the output and shown only when they can say
+# why a program did not start. --marked is for the test programs, whose main() creates the
+# file named by CORVANE_MAIN_MARK first thing (tests/test_main.cpp): when such a program fails
+# without having made it, it never reached its main (Wine could not start it), so the runner
+# says so, with Wine's exit code and error lines, and runs it once more. A program that reached
+# its main and failed is never run again.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 <build-dir> <program.exe> [arguments...] | --prepare" >&2
+    echo "usage: $0 <build-dir> [--marked] <program.exe> [arguments...] | --prepare" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
 
 export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG=-all
+# Errors only, and those go to a file (below), not to the program's output.
+export WINEDEBUG=-all,err+all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko install prompts
 export WINEARCH=win64
 
@@ -55,4 +63,71 @@ prepare_prefix
 if [ "$1" = "--prepare" ]; then
     exit 0
 fi
-exec "$WINE" "$@"
+marked=0
+if [ "$1" = "--marked" ]; then
+    marked=1
+    shift
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+mkfifo "$work/stderr"
+pid=""
+filter=""
+# ctest ends a test that runs too long by signalling this script: pass it on to the program.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 143' TERM
+trap '[ -n "$pid" ] && kill -INT "$pid" 2>/dev/null; exit 130' INT
+trap 'rm -rf "$work"' EXIT
+
+# One run of the program: its exit status in $status, Wine's error lines in $work/wine-errors.
+# Wine writes them, with every other debug line, to the standard error of the first process:
+# "<thread id>:err:<channel>:<function> <text>".
+run_once() {
+    rm -f "$work/mark"
+    : >"$work/wine-errors"
+    awk -v errors="$work/wine-errors" \
+        '/^[0-9a-f]+:err:/ { print >> errors; fflush(errors); next }
+         { print > "/dev/stderr"; fflush("/dev/stderr") }' <"$work/stderr" &
+    filter=$!
+    # Started in the background (so that a signal reaches the trap above) with this script's
+    # standard input, which a background command would otherwise lose.
+    CORVANE_MAIN_MARK="Z:${work//\//\\}\\mark" "$WINE" "$@" 0<&3 3<&- 2>"$work/stderr" &
+    pid=$!
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    # The filter ends when the last process holding Wine's standard error lets go of it; a
+    # background Wine process may keep it for a while, so it is not waited for long.
+    for _ in $(seq 20); do
+        kill -0 "$filter" 2>/dev/null || break
+        sleep 0.05
+    done
+}
+
+# Why the program did not start, as far as Wine says.
+explain() {
+    local what=$1
+    echo "wine-run.sh: $what: $(basename "$program") exited with code $status" \
+        "($(printf '0x%x' "$status"))${2:+$2}" >&2
+    if [ -s "$work/wine-errors" ]; then
+        echo "wine-run.sh: Wine said:" >&2
+        sed 's/^/    /' "$work/wine-errors" | head -n 40 >&2
+    else
+        echo "wine-run.sh: Wine wrote no error line" >&2
+    fi
+}
+
+program=$1
+exec 3<&0
+run_once "$@"
+if [ "$status" -ne 0 ]; then
+    if [ "$marked" = 1 ] && [ ! -e "$work/mark" ]; then
+        explain "it never reached its main" "; running it once more"
+        run_once "$@"
+        if [ "$status" -ne 0 ] && [ ! -e "$work/mark" ]; then
+            explain "it never reached its main again"
+        fi
+    elif [ "$marked" = 0 ] && grep -q ':err:\(module\|process\):' "$work/wine-errors"; then
+        explain "it may not have started"
+    fi
+fi
+exit "$status"
