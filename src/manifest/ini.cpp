@@ -11,11 +11,24 @@ namespace {
 
 constexpr DWORD kListBufferSize = 65536;
 
-// Profile-function lists are zero-separated strings ending in an empty one. Terminating at
-// both positions guarantees that ending even when the call cut the text at the buffer's end.
-std::vector<std::wstring> SplitZeroList(std::vector<wchar_t>& buffer, DWORD length) {
-    buffer[std::min<DWORD>(length, kListBufferSize - 2)] = L'\0';
-    buffer[std::min<DWORD>(length + 1, kListBufferSize - 1)] = L'\0';
+// A profile list (a section's lines, the section names) read whole: the profile functions cut
+// a list that does not fit and then return exactly size - 2, so the buffer grows until the
+// list comes back shorter than that. Returns the zero-separated items up to the first empty one.
+template <typename Call>
+std::vector<std::wstring> ReadZeroList(Call call) {
+    DWORD size = kListBufferSize;
+    std::vector<wchar_t> buffer;
+    DWORD length = 0;
+    for (;;) {
+        buffer.assign(size, L'\0');
+        length = call(buffer.data(), size);
+        if (length < size - 2)
+            break;
+        size *= 4;
+    }
+    // The list ends in an empty string; terminating after `length` guarantees that ending.
+    buffer[length] = L'\0';
+    buffer[length + 1] = L'\0';
     std::vector<std::wstring> items;
     const wchar_t* at = buffer.data();
     while (*at != L'\0') {
@@ -43,10 +56,11 @@ std::wstring ReadIniString(const std::wstring& file, const std::wstring& section
 }
 
 std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstring& section) {
-    std::vector<wchar_t> buffer(kListBufferSize, L'\0');
-    DWORD length = GetPrivateProfileSectionW(section.c_str(), buffer.data(), kListBufferSize, file.c_str());
+    const std::vector<std::wstring> lines = ReadZeroList([&](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileSectionW(section.c_str(), buffer, size, file.c_str());
+    });
     std::vector<IniEntry> entries;
-    for (const std::wstring& raw : SplitZeroList(buffer, length)) {
+    for (const std::wstring& raw : lines) {
         std::wstring line = Trim(raw);
         if (line.empty() || line[0] == L';' || line[0] == L'#')
             continue;
@@ -59,9 +73,9 @@ std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstrin
 }
 
 std::vector<std::wstring> ReadIniSectionNames(const std::wstring& file) {
-    std::vector<wchar_t> buffer(kListBufferSize, L'\0');
-    DWORD length = GetPrivateProfileSectionNamesW(buffer.data(), kListBufferSize, file.c_str());
-    return SplitZeroList(buffer, length);
+    return ReadZeroList([&](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
+    });
 }
 
 bool WriteIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
@@ -89,22 +103,10 @@ IniKeys ReadIniKeys(const std::wstring& file, const std::wstring& section) {
     IniKeys keys;
     keys.file = file;
     keys.section = section;
-    DWORD size = kListBufferSize;
-    std::vector<wchar_t> buffer;
-    DWORD length = 0;
-    for (;;) {
-        buffer.assign(size, L'\0');
-        length = GetPrivateProfileSectionW(section.c_str(), buffer.data(), size, file.c_str());
-        // A section that does not fit comes back as exactly size - 2 characters.
-        if (length < size - 2)
-            break;
-        size *= 4;
-    }
-    const wchar_t* at = buffer.data();
-    const wchar_t* end = buffer.data() + length;
-    while (at < end && *at != L'\0') {
-        std::wstring raw(at);
-        at += raw.size() + 1;
+    const std::vector<std::wstring> lines = ReadZeroList([&](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileSectionW(section.c_str(), buffer, size, file.c_str());
+    });
+    for (const std::wstring& raw : lines) {
         std::wstring line = Trim(raw);
         std::size_t equals = line.find(L'=');
         if (equals == std::wstring::npos)

@@ -12,7 +12,8 @@ struct IniEntry {
 };
 
 // Thin layer over the Win32 private-profile functions. Nothing is cached: every call
-// reopens the file. The readers report no error; a missing file reads as empty.
+// reopens the file. The readers report no error; a missing file reads as empty. Nothing read
+// is ever cut: every buffer grows until the value, the section or the name list fits whole.
 std::wstring ReadIniString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                            const std::wstring& default_value);
 std::vector<IniEntry> ReadIniSection(const std::wstring& file, const std::wstring& section);
@@ -26,8 +27,7 @@ bool WriteIniString(const std::wstring& file, const std::wstring& section, const
 // One section read with a single profile call, for looking up many keys without a call each.
 // Lookups follow GetPrivateProfileStringW: keys match without regard to letter case, the first
 // of several equal keys wins, and the value comes without its blanks and without one pair of
-// enclosing double or single quotes. Unlike ReadIniSection, nothing is cut: the buffer grows
-// until the whole section fits.
+// enclosing double or single quotes.
 struct IniKeys {
     std::wstring file;
     std::wstring section;

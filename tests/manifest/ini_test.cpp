@@ -66,25 +66,22 @@ TEST(IniRead, SectionLinesAreCleaned) {
     }
 }
 
-TEST(IniRead, OversizedSectionIsCutNotOverrun) {
+TEST(IniRead, OversizedSectionIsReadWhole) {
     IniTempFolder folder;
-    // About 100,000 characters of lines: more than the 65,536-character section buffer.
+    // About 100,000 characters of lines: more than one 65,536-character section buffer holds.
     std::string text = "[big]\n";
     for (int i = 0; i < 2500; ++i)
         text += "key" + std::to_string(10000 + i) + "=" + std::string(30, 'v') + "\n";
     std::wstring file = folder.Write(L"big.ini", text);
     std::vector<IniEntry> lines = ReadIniSection(file, L"big");
-    ASSERT_GT(lines.size(), 1000u);
-    EXPECT_LT(lines.size(), 2500u);
+    ASSERT_EQ(lines.size(), 2500u);
     std::size_t characters = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         characters += lines[i].key.size() + 1 + lines[i].value.size() + 1;
-        if (i + 1 < lines.size()) {
-            EXPECT_EQ(lines[i].key, L"key" + std::to_wstring(10000 + i));
-            EXPECT_EQ(lines[i].value, std::wstring(30, L'v'));
-        }
+        EXPECT_EQ(lines[i].key, L"key" + std::to_wstring(10000 + i));
+        EXPECT_EQ(lines[i].value, std::wstring(30, L'v'));
     }
-    EXPECT_LE(characters, 65536u);
+    EXPECT_GT(characters, 65536u);
 }
 
 TEST(IniRead, SectionNamesInFileOrderAsSpelled) {
