@@ -3,6 +3,7 @@
 // command line and environment the game is started with. Play and the preview both use it,
 // so the preview always shows exactly what Play runs.
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -24,7 +25,15 @@ struct LaunchPlan {
     std::wstring stdout_path;   // absolute, or empty for no stdout log
     std::wstring stderr_path;   // absolute, or empty for no stderr log
     EnvironmentMap environment;
+    // Why Windows could not start the game with this plan, naming the setting to blame: an
+    // environment value or the command line longer than Windows allows. Empty when it could.
+    std::wstring refusal;
 };
+
+// What Windows allows: characters in one environment variable's value, and in a command line
+// (without its terminating zero).
+inline constexpr std::size_t kMaxEnvironmentValue = 32767;
+inline constexpr std::size_t kMaxCommandLine = 32766;
 
 // Reads the current values in memory; writes nothing and never fails.
 LaunchPlan ComposeLaunch(const Manifest& manifest, const std::wstring& passthrough);

@@ -1,16 +1,6 @@
 #include "launch/start_game.h"
 #include "manifest/paths.h"
 
-std::wstring PreviousLogName(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"\\/");
-    const std::size_t dot = path.rfind(L'.');
-    // A dot in a folder name (logs.d\output) is not an extension: append instead.
-    if (dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator)) {
-        return path.substr(0, dot) + L".prev" + path.substr(dot);
-    }
-    return path + L".prev";
-}
-
 HANDLE OpenLogForWriting(const std::wstring& path) {
     // Only the last level is created; a missing parent makes the open below fail, which the
     // caller reports.

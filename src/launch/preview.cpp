@@ -20,6 +20,9 @@ std::wstring LaunchPreviewText(const LaunchPlan& plan, const EnvironmentMap& bas
         text += L"\r\nstderr > " + plan.stderr_path;
     if (!plan.stdout_path.empty())
         text += L"\r\nstdout > " + plan.stdout_path;
+    // Play refuses such a plan: the preview says so first instead of showing it as runnable.
+    if (!plan.refusal.empty())
+        text = L"Play refuses this: " + plan.refusal + L"\r\n" + text;
     return text;
 }
 

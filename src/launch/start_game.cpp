@@ -36,11 +36,13 @@ struct ConsoleForGame {
     }
 };
 
-// Why the game must not start now, or empty text: a missing executable, a running copy of
-// it, or a missing required file.
+// Why the game must not start now, or empty text: a missing executable, a plan Windows cannot
+// take, a running copy of it, or a missing required file.
 std::wstring RefusalFor(const Manifest& manifest, const LaunchPlan& plan) {
     if (!IsFile(plan.exe))
         return L"The game executable was not found:\n" + plan.exe + L"\n\nBuild the project first.";
+    if (!plan.refusal.empty())
+        return plan.refusal;
     if (const DWORD pid = FindRunningInstance(plan.exe)) {
         return manifest.title + L" is already running (pid " + std::to_wstring(pid) +
                L").\n\nClose it before starting it again.";

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "manifest/paths.h"  // PreviousLogName
+
 struct Manifest;
 
 // Returns the game's process handle (the caller closes it), or null with `error` set to the
@@ -15,9 +17,6 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
 // Process id of another running process whose image is `exe_path` (compared as absolute
 // paths without regard to letter case), or 0.
 DWORD FindRunningInstance(const std::wstring& exe_path);
-
-// The name the previous run's log is moved to: game.log -> game.prev.log, output -> output.prev.
-std::wstring PreviousLogName(const std::wstring& path);
 
 // Creates the log's last folder level when missing, moves an existing log to its previous-run
 // name and creates the log afresh. The handle is inheritable; INVALID_HANDLE_VALUE on failure.

@@ -113,15 +113,16 @@ bool ReadSetupSections(Manifest& m, const std::vector<std::wstring>& sections, s
 }
 
 std::vector<std::wstring> DoneWhen(const Manifest& m, const std::wstring& text) {
+    // Empty pieces name nothing; a list of nothing but empty pieces is the same as no list,
+    // so that "|" cannot count an unbuilt game as set up.
     std::vector<std::wstring> paths;
-    if (!text.empty()) {
-        for (const std::wstring& piece : Split(text, L'|')) {
-            std::wstring path = Trim(piece);
-            if (!path.empty())
-                paths.push_back(path);
-        }
-        return paths;
+    for (const std::wstring& piece : Split(text, L'|')) {
+        std::wstring path = Trim(piece);
+        if (!path.empty())
+            paths.push_back(path);
     }
+    if (!paths.empty())
+        return paths;
     paths.push_back(m.exe);
     for (const IniEntry& line : m.require)
         paths.push_back(line.key);
@@ -243,6 +244,14 @@ struct BlockMerge {
     }
 };
 
+// CON, NUL, COM1 and the other reserved names (with any extension) name a device in every
+// folder, and the path rules turn them into \\.\NAME. A device is no schema file, whether or
+// not it answers like a file (CON does, NUL may not).
+bool IsDeviceName(const std::wstring& path) {
+    const std::wstring full = FullPath(path);
+    return StartsWith(full, L"\\\\.\\") && full.find_first_of(L"\\/", 4) == std::wstring::npos;
+}
+
 // The chain of `file` (depth 0), whose [game] section the caller has already read.
 std::wstring ParentOf(const std::wstring& file, const IniKeys* game) {
     std::wstring parent =
@@ -254,6 +263,43 @@ std::wstring ParentOf(const std::wstring& file, const IniKeys* game) {
 
 bool BuildChain(const std::wstring& file, int depth, const IniKeys* game, std::vector<std::wstring>& chain,
                 std::wstring& error);
+
+// The launcher writes its logs (the game's are rotated to a ".prev" name first) and the user
+// settings file (through a ".tmp" copy); none of these may be a file of the chain it was loaded
+// from, whatever the spelling.
+bool CheckWrittenFiles(const Manifest& m, const std::vector<std::wstring>& chain, std::wstring& error) {
+    struct Written {
+        const wchar_t* setting;
+        std::wstring path;
+        std::vector<std::wstring> also;  // names the launcher moves or copies over
+    };
+    std::vector<Written> written;
+    for (const auto& [setting, text] :
+         {std::pair{L"[game] stdout_log=", &m.stdout_log}, std::pair{L"[game] stderr_log=", &m.stderr_log}}) {
+        if (text->empty())
+            continue;
+        const std::wstring path = ResolvePath(m.root, ExpandPlaceholders(m, *text));
+        written.push_back({setting, path, {PreviousLogName(path)}});
+    }
+    if (m.setup.present)
+        written.push_back({L"[setup] log=", ResolvePath(m.root, ExpandPlaceholders(m, m.setup.log)), {}});
+    written.push_back({L"[game] user_settings=", m.user_settings, {TempNameOf(m.user_settings)}});
+
+    for (const Written& w : written) {
+        std::vector<std::wstring> paths = w.also;
+        paths.insert(paths.begin(), w.path);
+        for (const std::wstring& path : paths) {
+            for (const std::wstring& file : chain) {
+                if (SameFile(path, file)) {
+                    error = std::wstring(w.setting) + L" would overwrite " + file +
+                            L" (the launcher never writes its manifest or the schema files it inherits)";
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -270,7 +316,7 @@ bool BuildChain(const std::wstring& file, int depth, const IniKeys* game, std::v
         error = L"inherit= nests too deep (a loop?) at " + file;
         return false;
     }
-    if (!IsFile(file)) {
+    if (!IsFile(file) || IsDeviceName(file)) {
         error = L"Schema not found: " + file +
                 L"\n\n(the launcher submodule may not be checked out: git submodule update --init)";
         return false;
@@ -377,5 +423,7 @@ bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) 
     if (!ReadSetupSections(m, sections, error))
         return false;
     ReadSetup(m);
-    return ReadSaves(m, sections, error);
+    if (!ReadSaves(m, sections, error))
+        return false;
+    return CheckWrittenFiles(m, chain, error);
 }

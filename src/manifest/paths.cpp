@@ -4,7 +4,11 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "base/text.h"
 #include "manifest/manifest.h"
 
@@ -51,7 +55,7 @@ std::wstring ResolvePath(const std::wstring& base, const std::wstring& path) {
     return FullPath(base + L"\\" + path);
 }
 
-std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text) {
+std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text, bool* cut) {
     // A value is looked up only when the text (with what was inserted so far) uses it: the
     // Documents folder is a shell call.
     std::wstring result = text;
@@ -62,7 +66,7 @@ std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& te
         ReplaceAll(result, L"{documents}", DocumentsFolder());
     if (Contains(result, L"{game_dir}"))
         ReplaceAll(result, L"{game_dir}", ResolvePath(manifest.root, manifest.setup.game_dir));
-    return ExpandPercentVariables(result);
+    return ExpandPercentVariables(result, cut);
 }
 
 PlaceholderValues PlaceholderValuesOf(const Manifest& manifest) {
@@ -79,9 +83,19 @@ std::wstring ExpandPlaceholders(const PlaceholderValues& values, const std::wstr
     return ExpandPercentVariables(result);
 }
 
-std::wstring ExpandPercentVariables(const std::wstring& text) {
+std::wstring ExpandPercentVariables(const std::wstring& text, bool* cut) {
     if (!Contains(text, L"%"))
         return text;
+    // The platform expands at most kMaxExpandedLength characters: a longer source is read cut,
+    // and a longer result is reported at its full size but written only up to the limit, the
+    // rest of the buffer left as it was. Taking that size on trust padded values with zeros.
+    auto cut_here = [&](std::wstring result) {
+        if (cut)
+            *cut = true;
+        return result;
+    };
+    if (text.size() > kMaxExpandedLength)
+        return cut_here(text);
     DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
     // A variable may grow between the size query and the expansion; ask again until it fits.
     while (size != 0) {
@@ -91,9 +105,56 @@ std::wstring ExpandPercentVariables(const std::wstring& text) {
             break;
         if (needed <= size) {
             expanded.resize(needed - 1);
+            const std::size_t written = std::wcslen(expanded.c_str());
+            if (written < expanded.size() || expanded.size() > kMaxExpandedLength) {
+                expanded.resize(std::min(written, kMaxExpandedLength));
+                return cut_here(expanded);
+            }
             return expanded;
         }
         size = needed;
     }
-    return std::wstring();
+    return cut_here(text);
+}
+
+std::wstring PreviousLogName(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    const std::size_t dot = path.rfind(L'.');
+    // A dot in a folder name (logs.d\output) is not an extension: append instead.
+    if (dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator)) {
+        return path.substr(0, dot) + L".prev" + path.substr(dot);
+    }
+    return path + L".prev";
+}
+
+namespace {
+
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+};
+
+// Only the attributes are asked for, so a file another program holds without sharing still
+// answers.
+bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
+    const OwnedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &info))
+        return false;
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+}  // namespace
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+    if (ToLower(FullPath(a)) == ToLower(FullPath(b)))
+        return true;
+    FileIdentity first;
+    FileIdentity second;
+    return IdentityOf(a, first) && IdentityOf(b, second) && first.volume == second.volume &&
+           first.index_high == second.index_high && first.index_low == second.index_low;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct Manifest;
@@ -11,8 +12,9 @@ std::wstring FullPath(const std::wstring& path);
 // Empty path: the base as given. Drive or UNC path: made absolute. Anything else, including a
 // single leading '\' or '/': joined to the base and made absolute.
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
-// {root}, {exe_dir}, {documents}, {game_dir} in that order (case-sensitive), then %NAME%.
-std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text);
+// {root}, {exe_dir}, {documents}, {game_dir} in that order (case-sensitive), then %NAME%
+// (see ExpandPercentVariables for `cut`).
+std::wstring ExpandPlaceholders(const Manifest& manifest, const std::wstring& text, bool* cut = nullptr);
 
 // The values of the placeholders, for code that must not read the manifest (the setup worker).
 struct PlaceholderValues {
@@ -23,5 +25,23 @@ struct PlaceholderValues {
 };
 PlaceholderValues PlaceholderValuesOf(const Manifest& manifest);
 std::wstring ExpandPlaceholders(const PlaceholderValues& values, const std::wstring& text);
-// %NAME% references through ExpandEnvironmentStringsW; unknown names stay as written.
-std::wstring ExpandPercentVariables(const std::wstring& text);
+// %NAME% references through ExpandEnvironmentStringsW; unknown names stay as written. The
+// platform expands no text, and gives no result, longer than kMaxExpandedLength characters:
+// such a text comes back cut (never padded) or unexpanded, and `cut`, when given, is set.
+inline constexpr std::size_t kMaxExpandedLength = 32766;
+std::wstring ExpandPercentVariables(const std::wstring& text, bool* cut = nullptr);
+
+// The name the previous run's log is moved to: game.log -> game.prev.log, output -> output.prev.
+std::wstring PreviousLogName(const std::wstring& path);
+
+// The two paths name one file: equal as full paths without regard to letter case (the path
+// rules drop a trailing dot or blank, so "launcher.ini." is "launcher.ini"), or, when both
+// exist, the same file by the file system's own identity (another spelling, a short name, a
+// link).
+bool SameFile(const std::wstring& a, const std::wstring& b);
+
+// The name a file the launcher rewrites is written under first, then moved over the file, so a
+// failed write leaves the file as it was.
+inline std::wstring TempNameOf(const std::wstring& path) {
+    return path + L".tmp";
+}

@@ -550,6 +550,9 @@ TEST(Setup, DoneWhen) {
         {"game_check=default.xbe\n", "a=\nb=\n", {L"build\\game.exe", L"a", L"b"}},
         {"done_when=\n", "", {L"build\\game.exe"}},
         {"done_when= out\\x.bin || {game_dir}\\y |\n", "a=\n", {L"out\\x.bin", L"{game_dir}\\y"}},
+        // Nothing but empty pieces names nothing: the default list, never "set up" by nothing.
+        {"done_when=|\n", "", {L"build\\game.exe"}},
+        {"done_when= | | \n", "a=\n", {L"build\\game.exe", L"a"}},
     };
     IniTempFolder folder;
     for (const auto& c : cases) {
