@@ -154,7 +154,7 @@ bool UseChosenBackground(const std::wstring& path) {
     Manifest& manifest = TheManifest();
     ArtImage scratch;
     if (LoadFirstArt(manifest, path, scratch, LargestDrawnSize(true))) {
-        SetBackgroundChoice(manifest, path);
+        SetStatusIfAny(SetBackgroundChoice(manifest, path));
         return true;
     }
     MessageBoxW(Window().window, (L"Cannot read this image:\n" + path).c_str(), GameTitle().c_str(),

@@ -96,10 +96,10 @@ bool TableCommand(int id) {
             ChooseBackgroundImage();
             return true;
         case kIdGameArt:
-            SetBackgroundChoice(TheManifest(), L"");
+            SetStatusIfAny(SetBackgroundChoice(TheManifest(), L""));
             return true;
         case kIdNoBackground:
-            SetBackgroundChoice(TheManifest(), L"none");
+            SetStatusIfAny(SetBackgroundChoice(TheManifest(), L"none"));
             return true;
         default:
             return false;
@@ -223,10 +223,13 @@ bool OnContextMenu(HWND target, LPARAM position) {
 void SaveCommand() {
     ReadControls();
     const std::wstring& file = TheManifest().user_settings;
-    if (SaveUserSettings(TheManifest()))
+    std::wstring error;
+    if (!MayOverwriteUserSettings())
+        SetStatus(L"Not saved: " + file + L" was left as it is");
+    else if (SaveUserSettings(TheManifest(), error))
         SetStatus(L"Saved to " + file);
     else
-        SetStatus(SaveFailedText(file));
+        SetStatus(error);
 }
 
 void ResetCommand() {

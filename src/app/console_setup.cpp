@@ -116,7 +116,9 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
     std::wstring source =
         Trim(options.game_copy_given ? options.game_copy : manifest.user_values.setup_source);
     manifest.user_values.setup_source = source;
-    WriteIniString(manifest.user_settings, L"setup", L"source", source);
+    const std::wstring store_error = StoreUserSetting(manifest, L"setup", L"source", source);
+    if (!store_error.empty())
+        err.Write(store_error + L"\r\n");
 
     CancelTarget target;
     OwnedHandle job(CreateJobObjectW(nullptr, nullptr));

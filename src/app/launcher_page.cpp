@@ -60,7 +60,9 @@ void RefreshStatusLine() {
     const Manifest& m = TheManifest();
     const std::wstring exe = GameExecutable();
     const bool built = IsFile(exe);
-    if (IsSetupNeeded(m))
+    if (!m.user_values.unreadable.empty())
+        SetStatus(m.user_values.unreadable + L" (the values shown are the defaults)");
+    else if (IsSetupNeeded(m))
         SetStatus(L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
     else if (!built)
         SetStatus(L"Not built: " + exe);
@@ -107,6 +109,22 @@ void FinishLaunchPreview() {
         WritePreviewText();
 }
 
+bool MayOverwriteUserSettings() {
+    Manifest& m = TheManifest();
+    if (m.user_values.unreadable.empty())
+        return true;
+    const std::wstring question =
+        L"The values shown are the defaults, not your saved ones: the settings file "
+        L"could not be read when the launcher started.\n\n" +
+        m.user_values.unreadable + L"\n\nWrite the values shown over it?";
+    if (MessageBoxW(Window().window, question.c_str(), m.title.c_str(),
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
+    // From now on the file holds (or is to hold) the values shown.
+    m.user_values.unreadable.clear();
+    return true;
+}
+
 void StartGameFromWindow() {
     WindowState& w = Window();
     Manifest& m = TheManifest();
@@ -118,7 +136,11 @@ void StartGameFromWindow() {
     ReadControls();
     // The game starts with the values shown even when they could not be stored; the status
     // line then says so, since the next start would not have them.
-    const bool saved = SaveUserSettings(m);
+    std::wstring save_error;
+    if (!MayOverwriteUserSettings())
+        save_error = m.user_settings + L" was left as it is";
+    else
+        SaveUserSettings(m, save_error);
 
     std::wstring error;
     OwnedHandle process(StartGame(m, Passthrough(), error));
@@ -133,9 +155,8 @@ void StartGameFromWindow() {
     }
     const DWORD pid = GetProcessId(process.Get());
     std::wstring status = L"Running (pid " + std::to_wstring(pid) + L")";
-    if (!saved)
-        status += L". The settings were not saved: could not write " + m.user_settings +
-                  L" (is its folder missing or read-only?)";
+    if (!save_error.empty())
+        status += L". The settings were not saved. " + save_error;
     std::wstring watch_error;
     if (!StartExitWatcher(process.Get(), watch_error)) {
         // Nothing would ever report the game's exit and enable Play again, so the window lets

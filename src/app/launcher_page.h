@@ -20,6 +20,9 @@ void FinishLaunchPreview();
 inline constexpr UINT_PTR kPreviewTimerId = 1;
 // The Play command.
 void StartGameFromWindow();
+// Before the values shown are saved: true at once, unless the user settings file could not be
+// read at start-up (it still holds the player's own values), when the player is asked first.
+bool MayOverwriteUserSettings();
 // Thread procedure: waits for the game, then posts WM_APP_GAME_EXITED with its exit code.
 // `process` is the thread's own handle of the game; it closes it.
 DWORD WINAPI GameExitWatcher(LPVOID process);

@@ -24,6 +24,7 @@ using std::min;
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "launch/compose.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
@@ -175,8 +176,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     }
     if (console_only) {
         // Reports only: no single-instance rule, no window, nothing written.
+        // Neither pretends: user settings that could not be read, or a launch Windows would
+        // refuse, fail as a broken manifest does.
         LoadUserSettings(app.manifest);
         ResolveAllFilters(app.manifest);
+        std::wstring problem = app.manifest.user_values.unreadable;
+        if (problem.empty())
+            problem = ComposeLaunch(app.manifest, app.passthrough).refusal;
+        if (!problem.empty()) {
+            PrintLine(problem);
+            return 1;
+        }
         PrintLine(command_line.check ? std::wstring(L"OK")
                                      : LaunchPreviewText(app.manifest, app.passthrough));
         return 0;
@@ -194,7 +204,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     LoadUserSettings(app.manifest);
     ResolveAllFilters(app.manifest);
 
-    if (command_line.play && !IsSetupNeeded(app.manifest)) {
+    // Settings that could not be read are not the player's: the window says so instead.
+    if (command_line.play && !IsSetupNeeded(app.manifest) && app.manifest.user_values.unreadable.empty()) {
         const OwnedHandle game(StartGame(app.manifest, app.passthrough, error));
         if (!game) {
             ShowStartupError(error, app.manifest.title);
@@ -212,6 +223,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     ShowWindow(window, show_command);
     if (HWND play = PlayButton()) {
         SetFocus(play);
+    }
+    if (!app.manifest.user_values.unreadable.empty()) {
+        const std::wstring text =
+            app.manifest.user_values.unreadable +
+            L"\n\nThe values shown are the defaults. Save asks before it writes over this file.";
+        MessageBoxW(window, text.c_str(), app.manifest.title.c_str(), MB_OK | MB_ICONWARNING);
     }
     return RunMessageLoop(window);
 }

@@ -40,13 +40,14 @@ bool AskToSetUpAgain() {
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// The game copy named in the box becomes the stored choice at once.
-std::wstring StoreGameCopy() {
+// The game copy named in the box becomes the stored choice at once; `error` says when it could
+// not be stored.
+std::wstring StoreGameCopy(std::wstring& error) {
     WindowState& w = Window();
     Manifest& m = TheManifest();
     const std::wstring source = w.game_copy ? Trim(TextOf(w.game_copy)) : std::wstring();
     m.user_values.setup_source = source;
-    WriteIniString(m.user_settings, L"setup", L"source", source);
+    error = StoreUserSetting(m, L"setup", L"source", source);
     return source;
 }
 
@@ -67,7 +68,8 @@ void StartSetup() {
     const bool redo_all = !IsSetupNeeded(m);
     if (redo_all && !AskToSetUpAgain())
         return;
-    const std::wstring source = StoreGameCopy();
+    std::wstring store_error;
+    const std::wstring source = StoreGameCopy(store_error);
     if (!w.setup.job)
         w.setup.job = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
 
@@ -84,6 +86,9 @@ void StartSetup() {
     {
         SetupRun header(*work);
         LogLine(header, SetupHeaderLine(*work));
+        // The run goes on with the copy in the box; the next start just will not show it.
+        if (!store_error.empty())
+            LogLine(header, store_error);
     }
 
     w.setup.worker = OwnedHandle(StartSetupWorker(std::move(work)));

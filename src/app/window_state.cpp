@@ -75,3 +75,8 @@ void CancelSetupRun(SetupRunState& run) {
     if (run.job)
         TerminateJobObject(run.job.Get(), 1);
 }
+
+void SetStatusIfAny(const std::wstring& text) {
+    if (!text.empty())
+        SetStatus(text);
+}

@@ -227,6 +227,8 @@ int Scale(int units);
 
 // Status line text.
 void SetStatus(const std::wstring& text);
+// SetStatus when `text` is not empty: for operations that return a failure message or nothing.
+void SetStatusIfAny(const std::wstring& text);
 // The window title text to use as a message box caption: the game title.
 const std::wstring& GameTitle();
 

@@ -64,6 +64,9 @@ struct UserSettings {
     bool close_on_launch = false;
     // The file held a [launcher] line when it was loaded: the user has saved or played before.
     bool launcher_values_stored = false;
+    // Why the file could not be read when it was loaded ("Cannot open <file>: <reason>"), so
+    // the values are the defaults and not the player's; empty when it was read or is absent.
+    std::wstring unreadable;
 };
 
 struct Manifest {

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "base/errors.h"
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "base/text.h"
 #include "input/keys.h"
 #include "manifest/game_files.h"
@@ -20,13 +25,61 @@ const wchar_t* Flag(bool on) {
     return on ? L"1" : L"0";
 }
 
+// More than any settings file the launcher writes; a larger one is not read into memory.
+constexpr std::size_t kMaxUserSettingsBytes = std::size_t{256} << 20;
+
+std::function<unsigned long(const std::wstring&)>& WriteFault() {
+    static std::function<unsigned long(const std::wstring&)> fault;
+    return fault;
+}
+
+// The file's bytes copied to `temp` (an empty `temp` when there is no file yet), so that the
+// keys the launcher does not write survive. The error code, or 0.
+DWORD CopyForRewrite(const std::wstring& file, const std::wstring& temp) {
+    std::vector<std::uint8_t> bytes;
+    if (IsFile(file)) {
+        const OwnedHandle in(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size{};
+        if (!in || !GetFileSizeEx(in.Get(), &size))
+            return GetLastError();
+        if (static_cast<std::uint64_t>(size.QuadPart) > kMaxUserSettingsBytes)
+            return ERROR_FILE_TOO_LARGE;
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!bytes.empty() &&
+            !ReadFile(in.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr))
+            return GetLastError();
+        if (got != bytes.size())
+            return ERROR_READ_FAULT;
+    }
+    const OwnedHandle out(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
+        return GetLastError();
+    DWORD written = 0;
+    if (!bytes.empty() &&
+        !WriteFile(out.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        return GetLastError();
+    if (written != bytes.size())
+        return ERROR_DISK_FULL;
+    return 0;
+}
+
 }  // namespace
 
 void LoadUserSettings(Manifest& manifest) {
     const std::wstring& file = manifest.user_settings;
     // Before the first Save there is no file: every value is its default, and no profile call
-    // is needed to find that out.
-    const bool exists = IsFile(file);
+    // is needed to find that out. The profile functions read a file they cannot open as an
+    // empty one, so it is read here first to tell such a file from a missing one.
+    bool exists = IsFile(file);
+    manifest.user_values.unreadable.clear();
+    if (exists) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(file, kMaxUserSettingsBytes, bytes, manifest.user_values.unreadable))
+            exists = false;
+    }
     auto read = [&](const wchar_t* section) { return exists ? ReadIniKeys(file, section) : IniKeys{}; };
     const IniKeys settings = read(L"settings");
     for (SettingDef& setting : manifest.settings) {
@@ -50,29 +103,64 @@ void LoadUserSettings(Manifest& manifest) {
             user.launcher_values_stored = true;
 }
 
-std::wstring SaveFailedText(const std::wstring& file) {
-    return L"Could not save the settings to " + file + L" (is its folder missing or read-only?)";
+std::wstring WriteUserSettings(const std::wstring& file, const std::vector<UserSettingsWrite>& writes) {
+    const std::wstring temp = TempNameOf(file);
+    auto failed = [&](DWORD code) {
+        DeleteFileW(temp.c_str());
+        return L"Could not write " + file + L": " + SystemErrorText(code ? code : ERROR_WRITE_FAULT);
+    };
+    // Windows refuses to move a file over a read-only one; Wine does not. Either way the
+    // player made it read-only, so it stays as it is.
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return failed(ERROR_ACCESS_DENIED);
+    if (const DWORD code = CopyForRewrite(file, temp))
+        return failed(code);
+    for (const UserSettingsWrite& write : writes) {
+        if (!WriteIniString(temp, write.section, write.key, write.value))
+            return failed(GetLastError());
+    }
+    if (WriteFault())
+        if (const DWORD code = WriteFault()(temp))
+            return failed(code);
+    if (!MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return failed(GetLastError());
+    return {};
+}
+
+void SetUserSettingsWriteFault(std::function<unsigned long(const std::wstring& temp)> fault) {
+    WriteFault() = std::move(fault);
+}
+
+bool SaveUserSettings(const Manifest& manifest, std::wstring& error) {
+    std::vector<UserSettingsWrite> writes;
+    for (const SettingDef& setting : manifest.settings)
+        writes.push_back({L"settings", setting.name, setting.value});
+    const UserSettings& user = manifest.user_values;
+    writes.push_back({L"launcher", L"extra_args", user.extra_args});
+    writes.push_back({L"launcher", L"extra_env", user.extra_env});
+    writes.push_back({L"launcher", L"show_console", Flag(user.show_console)});
+    writes.push_back({L"launcher", L"close_on_launch", Flag(user.close_on_launch)});
+    error = WriteUserSettings(manifest.user_settings, writes);
+    return error.empty();
 }
 
 bool SaveUserSettings(const Manifest& manifest) {
-    const std::wstring& file = manifest.user_settings;
-    // Every value is attempted even after a failure, so one bad write loses no other value.
-    bool saved = true;
-    for (const SettingDef& setting : manifest.settings)
-        saved &= WriteIniString(file, L"settings", setting.name, setting.value);
-    const UserSettings& user = manifest.user_values;
-    saved &= WriteIniString(file, L"launcher", L"extra_args", user.extra_args);
-    saved &= WriteIniString(file, L"launcher", L"extra_env", user.extra_env);
-    saved &= WriteIniString(file, L"launcher", L"show_console", Flag(user.show_console));
-    saved &= WriteIniString(file, L"launcher", L"close_on_launch", Flag(user.close_on_launch));
-    return saved;
+    std::wstring error;
+    return SaveUserSettings(manifest, error);
 }
 
-void SetBackgroundChoice(Manifest& manifest, const std::wstring& value) {
+std::wstring StoreUserSetting(const Manifest& manifest, const std::wstring& section, const std::wstring& key,
+                              const std::wstring& value) {
+    return WriteUserSettings(manifest.user_settings, {{section, key, value}});
+}
+
+std::wstring SetBackgroundChoice(Manifest& manifest, const std::wstring& value) {
     manifest.user_values.background = value;
-    WriteIniString(manifest.user_settings, L"appearance", L"background", value);
+    std::wstring error = StoreUserSetting(manifest, L"appearance", L"background", value);
     if (BackgroundChangedHandler())
         BackgroundChangedHandler()(manifest);
+    return error;
 }
 
 void SetBackgroundChangedHandler(std::function<void(Manifest&)> handler) {

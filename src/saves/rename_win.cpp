@@ -30,9 +30,9 @@ RenameResult RenameProfile(Manifest& manifest, SettingDef& profile, const std::w
     }
     // The name is taken only once it is stored: the game reads it from the file, so a name
     // kept in memory alone would show in the window and nowhere else.
-    if (!WriteIniString(manifest.user_settings, L"settings", profile.name, name)) {
+    if (std::wstring error = StoreUserSetting(manifest, L"settings", profile.name, name); !error.empty()) {
         result.outcome = RenameOutcome::Refused;
-        result.message = SaveFailedText(manifest.user_settings);
+        result.message = std::move(error);
         return result;
     }
     profile.value = name;

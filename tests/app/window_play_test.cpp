@@ -111,9 +111,9 @@ TEST(WindowPlay, StartsWithTheValuesShownWhenTheyCannotBeSaved) {
     const std::wstring status = window.Status();
     ASSERT_TRUE(StartsWith(status, L"Running (pid ")) << std::string(status.begin(), status.end());
     const std::wstring pid = status.substr(13, status.find(L')') - 13);
-    EXPECT_EQ(status, L"Running (pid " + pid + L"). The settings were not saved: could not write " +
-                          folder.PathOf(L"gone\\launcher.user.ini") +
-                          L" (is its folder missing or read-only?)");
+    EXPECT_EQ(status, L"Running (pid " + pid + L"). The settings were not saved. Could not write " +
+                          folder.PathOf(L"gone\\launcher.user.ini") + L": " +
+                          SystemErrorText(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(IsWindowEnabled(window.Child(1))) << "the game runs";
 
     SetEvent(release.event);

@@ -9,6 +9,7 @@
 
 #include "app/saves_page.h"
 #include "app/window_state.h"
+#include "base/errors.h"
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
 #include "support/save_fixture.h"
@@ -297,9 +298,8 @@ TEST(WindowSavesPage, AProfileNameThatCannotBeStoredIsReportedAndNotTaken) {
     w.Key(w.list(), VK_F2);
     w.TypeLabel(L"Mara");
     w.window().Pump();
-    EXPECT_EQ(w.window().Status(), L"Could not save the settings to " +
-                                       w.folder().PathOf(L"gone\\launcher.user.ini") +
-                                       L" (is its folder missing or read-only?)");
+    EXPECT_EQ(w.window().Status(), L"Could not write " + w.folder().PathOf(L"gone\\launcher.user.ini") +
+                                       L": " + SystemErrorText(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(w.Cell(0, 0), L"Keeper");
     EXPECT_EQ(TextOf(w.window().Child(1000)), L"Keeper") << "the setting's box keeps the stored name";
     w.window().Command(119);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "support/pe_fixture.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
@@ -177,9 +178,8 @@ TEST(WindowSave, SaysSoWhenTheFileCannotBeWritten) {
                                          "user_settings=gone\\launcher.user.ini\n")))
         << window.error();
     window.Command(101);
-    EXPECT_EQ(window.Status(), L"Could not save the settings to " +
-                                   folder.PathOf(L"gone\\launcher.user.ini") +
-                                   L" (is its folder missing or read-only?)");
+    EXPECT_EQ(window.Status(), L"Could not write " + folder.PathOf(L"gone\\launcher.user.ini") + L": " +
+                                   SystemErrorText(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(WindowValues, ResetRestoresDefaultsWithoutWriting) {

@@ -1,11 +1,14 @@
 // --check and --print-launch through the real launcher executable: what a game project's
 // build script sees.
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "cli_run.h"
 #include "launch/preview.h"
 #include "manifest/manifest.h"
@@ -165,6 +168,48 @@ TEST(LauncherPrintLaunch, UsesTheStoredSettings) {
     EXPECT_EQ(lines[1].find(L"--difficulty=storm"), std::wstring::npos);
     const std::wstring tail = L" --difficulty=calm";
     EXPECT_EQ(lines[1].substr(lines[1].size() - tail.size()), tail);
+}
+
+// Neither option pretends all is well: user settings that cannot be read (another program
+// holds the file without sharing) and a launch Windows would refuse fail like a broken manifest.
+TEST(LauncherCheck, FailsNamingWhatPlayCouldNotUse) {
+    IniTempFolder folder;
+    const std::wstring path = folder.PathOf(L"launcher.ini");
+    const std::wstring user = folder.PathOf(L"launcher.user.ini");
+    const struct {
+        const char* name;
+        std::string manifest;
+        bool hold_user_settings;
+        std::wstring expected;
+    } cases[] = {
+        {"held user settings", "[game]\nexe=game.exe\n", true,
+         L"Cannot open " + user + L": " + SystemErrorText(ERROR_SHARING_VIOLATION)},
+        {"environment value too long", "[game]\nexe=game.exe\n[env]\nLONG=" + std::string(40000, 'v') + "\n",
+         false,
+         L"[env] LONG= makes the environment variable LONG longer than Windows allows (32,767 characters)"},
+        {"command line too long", "[game]\nexe=game.exe\nargs=" + std::string(40000, 'a') + "\n", false,
+         L"The game's command line would be " +
+             std::to_wstring(folder.PathOf(L"game.exe").size() + 2 + 1 + 40000) +
+             L" characters long, longer than Windows allows (32,766); the longest part comes from [game] "
+             L"args="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write(L"launcher.ini", c.manifest);
+        folder.Write(L"launcher.user.ini", "[settings]\n");
+        HANDLE held = c.hold_user_settings
+                          ? CreateFileW(user.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr)
+                          : INVALID_HANDLE_VALUE;
+        for (const wchar_t* option : {L"--check", L"--print-launch"}) {
+            const LauncherRun run = RunLauncher({option, L"--manifest", path});
+            ASSERT_TRUE(run.started);
+            EXPECT_EQ(run.exit_code, 1) << option;
+            EXPECT_EQ(run.output, c.expected + L"\r\n") << option;
+        }
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
 #include "manifest/user_settings.h"
@@ -287,8 +288,8 @@ TEST(ProfileRename, AFileThatCannotBeWrittenKeepsTheOldName) {
 
     const RenameResult r = RenameSaveEntry(project.manifest(), e, L"New");
     EXPECT_EQ(r.outcome, RenameOutcome::Refused);
-    EXPECT_EQ(r.message, L"Could not save the settings to " + project.manifest().user_settings +
-                             L" (is its folder missing or read-only?)");
+    EXPECT_EQ(r.message, L"Could not write " + project.manifest().user_settings + L": " +
+                             SystemErrorText(ERROR_PATH_NOT_FOUND));
     const SettingDef* profile = FindProfileSetting(project.manifest());
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->value, L"Old") << "a name that is not stored is not taken";
