@@ -157,7 +157,7 @@ bool UseChosenBackground(const std::wstring& path) {
         SetStatusIfAny(SetBackgroundChoice(manifest, path));
         return true;
     }
-    MessageBoxW(Window().window, (L"Cannot read this image:\n" + path).c_str(), GameTitle().c_str(),
-                MB_ICONERROR);
+    MessageBoxW(Window().window, FitForMessageBox(L"Cannot read this image:\n" + path).c_str(),
+                GameTitle().c_str(), MB_ICONERROR);
     return false;
 }

@@ -306,6 +306,6 @@ void OnSetupDone(bool success, const std::wstring& message) {
     } else {
         SetStatus(message);
         if (!cancelled)
-            MessageBoxW(w.window, message.c_str(), m.title.c_str(), MB_ICONERROR);
+            MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
     }
 }

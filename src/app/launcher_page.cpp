@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "base/text.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
@@ -117,7 +118,7 @@ bool MayOverwriteUserSettings() {
         L"The values shown are the defaults, not your saved ones: the settings file "
         L"could not be read when the launcher started.\n\n" +
         m.user_values.unreadable + L"\n\nWrite the values shown over it?";
-    if (MessageBoxW(Window().window, question.c_str(), m.title.c_str(),
+    if (MessageBoxW(Window().window, FitForMessageBox(question).c_str(), m.title.c_str(),
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
     // From now on the file holds (or is to hold) the values shown.
@@ -145,7 +146,7 @@ void StartGameFromWindow() {
     std::wstring error;
     OwnedHandle process(StartGame(m, Passthrough(), error));
     if (!process) {
-        MessageBoxW(w.window, error.c_str(), m.title.c_str(), MB_ICONERROR);
+        MessageBoxW(w.window, FitForMessageBox(error).c_str(), m.title.c_str(), MB_ICONERROR);
         return;
     }
     if (m.user_values.close_on_launch) {

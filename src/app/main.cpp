@@ -24,6 +24,7 @@ using std::min;
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "base/text.h"
 #include "launch/compose.h"
 #include "launch/preview.h"
 #include "launch/start_game.h"
@@ -228,7 +229,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         const std::wstring text =
             app.manifest.user_values.unreadable +
             L"\n\nThe values shown are the defaults. Save asks before it writes over this file.";
-        MessageBoxW(window, text.c_str(), app.manifest.title.c_str(), MB_OK | MB_ICONWARNING);
+        MessageBoxW(window, FitForMessageBox(text).c_str(), app.manifest.title.c_str(),
+                    MB_OK | MB_ICONWARNING);
     }
     return RunMessageLoop(window);
 }

@@ -20,6 +20,7 @@
 #include "app/setup_page.h"
 #include "app/setup_run.h"
 #include "app/window_state.h"
+#include "base/text.h"
 #include "manifest/manifest.h"
 #include "manifest/user_settings.h"
 
@@ -202,8 +203,8 @@ LRESULT OnAsk(const Message& m) {
     const WindowState& w = Window();
     if (w.setup.report && w.setup.report->abandoned())
         return IDNO;  // the window is closing: nobody is there to answer
-    return MessageBoxW(m.window, reinterpret_cast<const wchar_t*>(m.lparam), GameTitle().c_str(),
-                       MB_ICONWARNING | MB_YESNO);
+    return MessageBoxW(m.window, FitForMessageBox(reinterpret_cast<const wchar_t*>(m.lparam)).c_str(),
+                       GameTitle().c_str(), MB_ICONWARNING | MB_YESNO);
 }
 
 LRESULT OnSetupDoneMessage(const Message& m) {

@@ -8,10 +8,12 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/window_state.h"
+#include "base/text.h"
 #include "manifest/paths.h"
 
 void ShowStartupError(const std::wstring& text, const std::wstring& caption) {
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    // Load errors and refusals name paths and command lines, which a message box cannot wrap.
+    MessageBoxW(nullptr, FitForMessageBox(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe) {

@@ -83,3 +83,48 @@ std::int32_t ParseInt32(std::wstring_view text) {
 double ParseDouble(const std::wstring& text) {
     return std::wcstod(text.c_str(), nullptr);
 }
+
+namespace {
+
+// `run` holds no blank: cut it into pieces of at most `width`, each ending after the last
+// separator that fits (or at `width` when none does).
+void AppendBrokenRun(std::wstring& out, std::wstring_view run, std::size_t width) {
+    while (run.size() > width) {
+        const std::size_t separator = run.substr(0, width).find_last_of(L"\\/");
+        const std::size_t cut =
+            separator == std::wstring_view::npos || separator == 0 ? width : separator + 1;
+        out.append(run.substr(0, cut));
+        out += L'\n';
+        run.remove_prefix(cut);
+    }
+    out.append(run);
+}
+
+}  // namespace
+
+std::wstring FitForMessageBox(const std::wstring& text, std::size_t width, std::size_t max_line) {
+    std::wstring out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (line.size() > max_line) {
+            const std::size_t head = max_line / 2;
+            line = line.substr(0, head) + L"\u2026" + line.substr(line.size() - (max_line - head - 1));
+        }
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t blank = line.find(L' ', at);
+            const std::size_t run_end = blank == std::wstring::npos ? line.size() : blank;
+            AppendBrokenRun(out, std::wstring_view(line).substr(at, run_end - at), width);
+            if (blank == std::wstring::npos)
+                break;
+            out += L' ';
+            at = blank + 1;
+        }
+        if (end == std::wstring::npos)
+            return out;
+        out += L'\n';
+        start = end + 1;
+    }
+}

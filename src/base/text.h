@@ -25,3 +25,9 @@ std::int64_t ParseInt64(std::wstring_view text);
 std::int32_t ParseInt32(std::wstring_view text);
 // The longest floating-point number at the start of the text (wcstod); no number gives 0.
 double ParseDouble(const std::wstring& text);
+
+// A message box wraps its text only at blanks, so a long path or command line would make it
+// wider than the screen. Each line longer than `max_line` keeps its start and its end around
+// "…" (U+2026), and every run without blanks longer than `width` is broken into lines of at
+// most `width` characters, after a '\' or '/' where there is one. Short text is unchanged.
+std::wstring FitForMessageBox(const std::wstring& text, std::size_t width = 100, std::size_t max_line = 1000);

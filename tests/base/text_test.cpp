@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -94,6 +95,50 @@ TEST(Text, SixtyFourBitNumbersSaturate) {
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParseInt64(text), value) << Narrow(text);
+}
+
+// The text cut into lines of 100 characters.
+std::wstring Broken(const std::wstring& run) {
+    std::wstring out;
+    for (std::size_t at = 0; at < run.size(); at += 100)
+        out += (at ? L"\n" : L"") + run.substr(at, 100);
+    return out;
+}
+
+TEST(Text, FitForMessageBoxBreaksLongRunsAndShortensLongLines) {
+    const std::wstring long_path =
+        L"C:\\" + std::wstring(60, L'a') + L"\\" + std::wstring(60, L'b') + L"\\game.exe";
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::wstring expected;
+    } cases[] = {
+        {"short text", L"Could not start\nC:\\g\\game.exe\n\nNot found.",
+         L"Could not start\nC:\\g\\game.exe\n\nNot found."},
+        {"blanks wrap by themselves", std::wstring(60, L'w') + L" " + std::wstring(60, L'w'),
+         std::wstring(60, L'w') + L" " + std::wstring(60, L'w')},
+        {"a path breaks after its separators", L"Not found:\n" + long_path,
+         L"Not found:\nC:\\" + std::wstring(60, L'a') + L"\\\n" + std::wstring(60, L'b') + L"\\game.exe"},
+        {"a run without separators breaks at the width", std::wstring(250, L'x'),
+         std::wstring(100, L'x') + L"\n" + std::wstring(100, L'x') + L"\n" + std::wstring(50, L'x')},
+        {"a line too long keeps its start and end", L"\"" + std::wstring(3000, L'y') + L"\" tail",
+         Broken(L"\"" + std::wstring(499, L'y') + L"\u2026" + std::wstring(493, L'y') + L"\"") + L" tail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring fitted = FitForMessageBox(c.text);
+        EXPECT_EQ(fitted, c.expected);
+        // No line is wider than the box allows unless a blank lets the box wrap it.
+        std::size_t run = 0;
+        for (wchar_t ch : fitted) {
+            run = ch == L'\n' || ch == L' ' ? 0 : run + 1;
+            EXPECT_LE(run, 100u);
+        }
+    }
+    // Nothing is lost from a text short enough: only line breaks are added.
+    std::wstring fitted = FitForMessageBox(L"Could not start\n\"" + long_path + L"\" --arg " + long_path);
+    fitted.erase(std::remove(fitted.begin(), fitted.end(), L'\n'), fitted.end());
+    EXPECT_EQ(fitted, L"Could not start\"" + long_path + L"\" --arg " + long_path);
 }
 
 }  // namespace
