@@ -1,7 +1,8 @@
 # Checks that the built launcher stands on its own on a clean Windows: a 64-bit GUI program that
 # imports only system DLLs and carries its application manifest, whose assembly version is the
-# launcher's own.
-#   cmake -DEXE=<corvane.exe> -DOBJDUMP=<objdump> -DVERSION=<a.b.c.d> -P check-exe.cmake
+# launcher's own, and (read back with windres, when given) a version resource of that version.
+#   cmake -DEXE=<corvane.exe> -DOBJDUMP=<objdump> -DVERSION=<a.b.c.d> [-DWINDRES=<windres>]
+#         -P check-exe.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "objdump could not read ${EXE}")
@@ -48,8 +49,32 @@ foreach(needed
     endif()
 endforeach()
 
+if(WINDRES)
+    execute_process(COMMAND "${WINDRES}" -J coff -i "${EXE}" -O rc OUTPUT_VARIABLE resources
+                    RESULT_VARIABLE status ERROR_QUIET)
+    string(REPLACE "." ", " numbers "${VERSION}")
+    string(REGEX REPLACE "\\.0$" "" text "${VERSION}")
+    if(NOT status EQUAL 0)
+        list(APPEND problems "windres could not read its resources")
+    else()
+        foreach(needed
+                "FILEVERSION ${numbers}"
+                "PRODUCTVERSION ${numbers}"
+                "VALUE \"FileVersion\", \"${text}\""
+                "VALUE \"ProductVersion\", \"${text}\""
+                "VALUE \"FileDescription\", \"Corvane game launcher\""
+                "VALUE \"ProductName\", \"Corvane\""
+                "VALUE \"OriginalFilename\", \"corvane.exe\"")
+            string(FIND "${resources}" "${needed}" at)
+            if(at EQUAL -1)
+                list(APPEND problems "the version resource lacks ${needed}")
+            endif()
+        endforeach()
+    endif()
+endif()
+
 if(problems)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "${EXE}:\n  ${text}")
 endif()
-message(STATUS "${EXE}: 64-bit GUI program, system DLLs only, application manifest present")
+message(STATUS "${EXE}: 64-bit GUI program, system DLLs only, application manifest and version ${VERSION}")
