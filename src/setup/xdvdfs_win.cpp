@@ -5,9 +5,16 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cwchar>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/handles_win.h"
 #include "manifest/game_files.h"
 #include "setup/runner.h"
@@ -15,6 +22,8 @@
 namespace {
 
 constexpr DWORD kCopyChunk = 4 << 20;
+// Data read but not yet written is at most this many chunks per writer.
+constexpr unsigned kChunksPerWriter = 3;
 
 std::wstring Hex(std::uint64_t value) {
     wchar_t text[32];
@@ -27,34 +36,149 @@ std::wstring LongPath(const std::wstring& path) {
     return path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
 }
 
-// Copies one file's data; false with `message` set when a read or a write falls short. Stops
-// early (true) when the run is cancelled.
-bool CopyEntry(SetupRun& run, HANDLE image, HANDLE out, const DiscEntry& entry, const std::wstring& target,
-               std::vector<std::uint8_t>& buffer, std::uint64_t& written, std::uint64_t total,
-               int& last_percent, std::wstring& message) {
-    for (std::uint64_t p = 0; p < entry.size && !Cancelled(run);) {
-        const DWORD n = static_cast<DWORD>(std::min<std::uint64_t>(entry.size - p, kCopyChunk));
-        if (!ReadAt(image, entry.offset + p, buffer.data(), n)) {
-            message = L"Could not read " + entry.path + L" from the disc image. Is the file complete?";
-            return false;
-        }
-        DWORD done = 0;
-        if (!WriteFile(out, buffer.data(), n, &done, nullptr) || done != n) {
-            message = L"Could not write " + target + L" (disk full?)";
-            return false;
-        }
-        p += n;
-        written += n;
-        const int percent = total == 0 ? 100 : static_cast<int>(written * 100 / total);
-        if (percent != last_percent) {
-            last_percent = percent;
-            PostProgress(run, percent / 100.0);
-            PostStatus(run, L"Extracting the disc image: " + std::to_wstring(percent) + L"% (" +
-                                FormatGigabytes(written) + L" of " + FormatGigabytes(total) + L")");
-        }
-    }
-    return true;
+DWORD WriteAll(HANDLE file, const DiscEntry&, std::span<const std::uint8_t> bytes) {
+    DWORD done = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+        return GetLastError();
+    return done == bytes.size() ? 0 : ERROR_DISK_FULL;
 }
+
+// One file of the image, in the order its data lies in the image.
+struct FileJob {
+    const DiscEntry* entry = nullptr;
+    std::wstring target;  // game folder + "\" + path
+    std::size_t first_chunk = 0;
+    std::size_t chunk_count = 0;
+    bool created = false;  // it exists under its name
+    bool whole = false;    // every chunk written and the file closed without an error
+};
+
+struct Chunk {
+    std::size_t file = 0;
+    std::uint64_t offset = 0;
+    DWORD size = 0;
+    bool read = false;
+    bool written = false;
+    std::uint8_t* bytes = nullptr;  // the buffer holding it while it is read but not written
+};
+
+// What the reading thread and the writers share; everything under `mutex`. The reading thread
+// (the setup worker) reads the chunks in order into free buffers; each writer takes the next
+// file the reading has reached, creates it, writes its chunks as they arrive and closes it.
+struct Extraction {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<FileJob> files;
+    std::vector<Chunk> chunks;
+    std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
+    std::vector<std::uint8_t*> free_buffers;
+    std::size_t max_buffers = 0;
+    std::size_t reached = 0;    // files the reading has come to (writers may start them)
+    std::size_t next_file = 0;  // the next file a writer takes
+    bool input_over = false;    // no chunk will be read any more
+    bool stop = false;          // writers stop at once: cancelled, or a write failed
+    unsigned writers_running = 0;
+    std::wstring message;  // the first failure
+    std::function<DWORD(HANDLE, const DiscEntry&, std::span<const std::uint8_t>)> write;
+
+    void Fail(const std::wstring& text) {
+        if (message.empty())
+            message = text;
+        stop = true;
+        changed.notify_all();
+    }
+};
+
+void RunWriter(Extraction& x) {
+    std::unique_lock lock(x.mutex);
+    for (;;) {
+        x.changed.wait(lock, [&] { return x.stop || x.next_file < x.reached || x.input_over; });
+        if (x.stop || x.next_file >= x.reached)
+            break;
+        FileJob& job = x.files[x.next_file++];
+        lock.unlock();
+        OwnedHandle out(CreateFileW(LongPath(job.target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        lock.lock();
+        if (!out.Valid()) {
+            x.Fail(L"Could not write " + job.target);
+            break;
+        }
+        job.created = true;
+        bool whole = true;
+        for (std::size_t c = job.first_chunk; c < job.first_chunk + job.chunk_count; ++c) {
+            Chunk& chunk = x.chunks[c];
+            x.changed.wait(lock, [&] { return x.stop || chunk.read || x.input_over; });
+            if (x.stop || !chunk.read) {
+                whole = false;
+                break;
+            }
+            lock.unlock();
+            const DWORD error = x.write(out.Get(), *job.entry, {chunk.bytes, chunk.size});
+            lock.lock();
+            x.free_buffers.push_back(chunk.bytes);
+            chunk.bytes = nullptr;
+            if (error != 0) {
+                x.Fail(L"Could not write " + job.target + L": " + SystemErrorText(error));
+                whole = false;
+                break;
+            }
+            chunk.written = true;
+            x.changed.notify_all();
+        }
+        lock.unlock();
+        const bool closed = CloseHandle(out.Release()) != 0;
+        const DWORD close_error = closed ? 0 : GetLastError();
+        lock.lock();
+        if (whole && !closed)
+            x.Fail(L"Could not write " + job.target + L": " + SystemErrorText(close_error));
+        job.whole = whole && closed;
+        x.changed.notify_all();
+    }
+    --x.writers_running;
+    x.changed.notify_all();
+}
+
+// Posts the progress of the chunks written since the last call, in the image's order, one
+// status line per whole percent as before: a chunk counts once it and every chunk before it
+// are written, so the percents come in order whatever writer finishes first.
+class ProgressReporter {
+public:
+    ProgressReporter(SetupRun& run, std::uint64_t total) : run_(run), total_(total) {}
+
+    std::size_t Reported() const { return reported_; }
+
+    // Call with the lock held; it is let go while posting.
+    void Report(Extraction& x, std::unique_lock<std::mutex>& lock) {
+        std::vector<DWORD> sizes;
+        while (reported_ + sizes.size() < x.chunks.size() && x.chunks[reported_ + sizes.size()].written)
+            sizes.push_back(x.chunks[reported_ + sizes.size()].size);
+        if (sizes.empty())
+            return;
+        lock.unlock();
+        for (const DWORD size : sizes) {
+            ++reported_;
+            written_ += size;
+            const int percent = total_ == 0 ? 100 : static_cast<int>(written_ * 100 / total_);
+            if (percent != last_percent_) {
+                last_percent_ = percent;
+                PostProgress(run_, percent / 100.0);
+                PostStatus(run_, L"Extracting the disc image: " + std::to_wstring(percent) + L"% (" +
+                                     FormatGigabytes(written_) + L" of " + FormatGigabytes(total_) + L")");
+            }
+            if (Cancelled(run_))
+                break;
+        }
+        lock.lock();
+    }
+
+private:
+    SetupRun& run_;
+    std::uint64_t total_;
+    std::uint64_t written_ = 0;
+    std::size_t reported_ = 0;
+    int last_percent_ = -1;
+};
 
 // A disc that holds a file of the unfinished mark's name would lose it when the mark goes.
 bool HoldsTheMarksName(const std::vector<DiscEntry>& entries) {
@@ -103,6 +227,10 @@ bool FileImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
     return out.size() <= MAXDWORD && ::ReadAt(file_, offset, out.data(), static_cast<DWORD>(out.size()));
 }
 
+unsigned ExtractionWriters() {
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+}
+
 bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstring& game_folder,
                       std::wstring& message) {
     OwnedHandle file(CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -112,6 +240,11 @@ bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstri
         return false;
     }
     FileImage source(file.Get());
+    return ExtractFromImage(run, source, image, game_folder, message);
+}
+
+bool ExtractFromImage(SetupRun& run, ImageSource& source, const std::wstring& image,
+                      const std::wstring& game_folder, std::wstring& message, const ExtractSeams& seams) {
     XdvdfsVolume volume;
     if (!FindXdvdfsVolume(source, volume)) {
         message = image + L"\nis not an Xbox disc image (no XDVDFS volume found).";
@@ -135,29 +268,116 @@ bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstri
     if (!MarkUnfinished(marker, message))
         return false;
 
-    std::vector<std::uint8_t> buffer(kCopyChunk);
-    std::uint64_t written = 0;
-    int last_percent = -1;
+    // Every folder first (the list has each before what it holds), then the files in the order
+    // their data lies in the image, so the image is read once from front to back.
+    Extraction x;
     for (const DiscEntry& entry : entries) {
         if (Cancelled(run))
-            break;
-        const std::wstring target = game_folder + L"\\" + entry.path;
-        const std::wstring path = LongPath(target);
-        if (entry.folder) {
-            CreateDirectoryW(path.c_str(), nullptr);
-            continue;
-        }
-        OwnedHandle out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.Valid()) {
-            message = L"Could not write " + target;
-            break;
-        }
-        if (!CopyEntry(run, file.Get(), out.Get(), entry, target, buffer, written, total, last_percent,
-                       message))
-            break;
+            return false;
+        if (entry.folder)
+            CreateDirectoryW(LongPath(game_folder + L"\\" + entry.path).c_str(), nullptr);
+        else
+            x.files.push_back({&entry, game_folder + L"\\" + entry.path});
     }
-    const bool ok = message.empty() && !Cancelled(run) && MarkFinished(marker, message);
+    std::stable_sort(x.files.begin(), x.files.end(),
+                     [](const FileJob& a, const FileJob& b) { return a.entry->offset < b.entry->offset; });
+    for (std::size_t f = 0; f < x.files.size(); ++f) {
+        FileJob& job = x.files[f];
+        job.first_chunk = x.chunks.size();
+        for (std::uint64_t p = 0; p < job.entry->size; p += kCopyChunk)
+            x.chunks.push_back(
+                {f, job.entry->offset + p,
+                 static_cast<DWORD>(std::min<std::uint64_t>(job.entry->size - p, kCopyChunk))});
+        job.chunk_count = x.chunks.size() - job.first_chunk;
+    }
+    const unsigned writers = seams.writers ? seams.writers : ExtractionWriters();
+    x.max_buffers = std::size_t{writers} * kChunksPerWriter;
+    x.write = seams.write ? seams.write : WriteAll;
+    x.writers_running = writers;
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < writers; ++i)
+        pool.emplace_back(RunWriter, std::ref(x));
+
+    ProgressReporter progress(run, total);
+    bool cancelled = false;
+    std::unique_lock lock(x.mutex);
+    // Waits a little for a writer, posting what they finished; false when the run must stop.
+    auto carry_on = [&] {
+        progress.Report(x, lock);
+        cancelled = cancelled || Cancelled(run);
+        return !cancelled && !x.stop;
+    };
+    for (std::size_t f = 0; f < x.files.size() && carry_on(); ++f) {
+        x.reached = f + 1;
+        x.changed.notify_all();
+        const FileJob& job = x.files[f];
+        for (std::size_t c = job.first_chunk; c < job.first_chunk + job.chunk_count && carry_on(); ++c) {
+            while (x.free_buffers.empty() && x.buffers.size() >= x.max_buffers && carry_on())
+                x.changed.wait_for(lock, std::chrono::milliseconds(10));
+            if (!carry_on())
+                break;
+            if (x.free_buffers.empty()) {
+                x.buffers.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk));
+                x.free_buffers.push_back(x.buffers.back().get());
+            }
+            Chunk& chunk = x.chunks[c];
+            std::uint8_t* bytes = x.free_buffers.back();
+            x.free_buffers.pop_back();
+            lock.unlock();
+            const bool read = source.ReadAt(chunk.offset, {bytes, chunk.size});
+            lock.lock();
+            if (!read) {
+                x.free_buffers.push_back(bytes);
+                if (x.message.empty())
+                    x.message =
+                        L"Could not read " + job.entry->path + L" from the disc image. Is the file complete?";
+                break;
+            }
+            chunk.bytes = bytes;
+            chunk.read = true;
+            x.changed.notify_all();
+        }
+        if (!x.message.empty())
+            break;  // a read that fell short: what was read before it is still written
+    }
+    // The writers finish what was read, unless the run was cancelled or a write failed.
+    x.input_over = true;
+    if (cancelled)
+        x.stop = true;
+    x.changed.notify_all();
+    while (x.writers_running > 0) {
+        x.changed.wait_for(lock, std::chrono::milliseconds(10));
+        if (!cancelled) {
+            carry_on();
+            if (cancelled) {
+                x.stop = true;
+                x.changed.notify_all();
+            }
+        }
+    }
+    if (!cancelled)
+        progress.Report(x, lock);
+    lock.unlock();
+    for (std::thread& writer : pool)
+        writer.join();
+
+    // What stays is the files the progress has counted, up to the first one not whole: a file
+    // cut short, and any later one (even if a writer finished it), is removed.
+    std::size_t kept = 0;
+    while (kept < x.files.size() && x.files[kept].whole &&
+           x.files[kept].first_chunk + x.files[kept].chunk_count <= progress.Reported())
+        ++kept;
+    for (std::size_t f = kept; f < x.files.size(); ++f)
+        if (x.files[f].created && !DeleteFileW(LongPath(x.files[f].target).c_str()))
+            LogLine(run, L"Could not remove the unfinished " + x.files[f].target + L": " +
+                             SystemErrorText(GetLastError()));
+    if (cancelled) {
+        LogLine(run, L"Cancelled: " + std::to_wstring(kept) + L" of " + std::to_wstring(x.files.size()) +
+                         L" files were written whole and kept; none after them was kept.");
+        return false;
+    }
+    message = x.message;
+    const bool ok = message.empty() && kept == x.files.size() && MarkFinished(marker, message);
     if (ok)
         LogLine(run, L"Extracted " + std::to_wstring(entries.size()) + L" entries into " + game_folder);
     return ok;

@@ -2,15 +2,22 @@
 // and what is left when something goes wrong.
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "manifest/game_files.h"
 #include "setup/runner.h"
 #include "setup/xdvdfs_win.h"
 #include "setup_fixture.h"
@@ -286,7 +293,7 @@ public:
     }
 };
 
-TEST_F(ExtractTest, CancelMidFileLeavesThePartialFileAndNoMessage) {
+TEST_F(ExtractTest, CancelMidFileRemovesThePartialFileAndLeavesNoMessage) {
     // "big" is the root table's first entry; "a" and "c" come after it.
     const XdvdfsLayout layout = LayoutXdvdfs({BigFile("big", 10 << 20), File("a", "x"), File("c", "y")});
     ASSERT_TRUE(Write(layout));
@@ -300,10 +307,219 @@ TEST_F(ExtractTest, CancelMidFileLeavesThePartialFileAndNoMessage) {
     std::wstring message;
     EXPECT_FALSE(ExtractDiscImage(run, image, game, message));
     EXPECT_EQ(message, L"");
-    EXPECT_EQ(Bytes(game + L"\\big").size(), 4u << 20);  // one 4 MiB chunk
+    EXPECT_FALSE(Exists(game + L"\\big")) << "cut short after its first 4 MiB chunk: removed";
     EXPECT_FALSE(Exists(game + L"\\a"));
     EXPECT_FALSE(Exists(game + L"\\c"));
-    EXPECT_EQ(cancelling.LogLines().size(), 1u);  // no "Extracted" line
+    ASSERT_EQ(cancelling.LogLines().size(), 2u);  // no "Extracted" line, but what was kept
+    EXPECT_EQ(cancelling.LogLines()[1],
+              L"Cancelled: 0 of 3 files were written whole and kept; none after them was kept.");
+    EXPECT_TRUE(IsExtractionUnfinished(game));
+}
+
+// Many files of a few hundred KiB, so that every writer has one in flight; their data lies in
+// the order of the list, which is not the order of their names.
+std::vector<XdvdfsItem> ManySmallFiles(int count) {
+    std::vector<XdvdfsItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(BigFile("d" + std::to_string(i % 3) + "/f" + std::to_string((i * 7) % count),
+                                100000 + 3331 * static_cast<std::uint64_t>(i)));
+    return items;
+}
+
+// The files' paths in the order their data lies in the image.
+std::vector<std::string> InImageOrder(const XdvdfsLayout& layout) {
+    std::vector<XdvdfsFileData> files = layout.files;
+    std::sort(files.begin(), files.end(),
+              [](const XdvdfsFileData& a, const XdvdfsFileData& b) { return a.sector < b.sector; });
+    std::vector<std::string> paths;
+    for (const XdvdfsFileData& file : files)
+        paths.push_back(layout.items[file.item].path);
+    return paths;
+}
+
+// Holds the first write back until a second one has begun (or 10 s passed), so that a stop
+// decided in it comes while several files are in flight; counts the writes at once.
+class WriteGate {
+public:
+    // `first_call` runs in the first write once another is under way; its result is the
+    // write's result.
+    explicit WriteGate(std::function<DWORD()> first_call) : first_call_(std::move(first_call)) {}
+
+    DWORD Write(HANDLE file, const DiscEntry& entry, std::span<const std::uint8_t> bytes) {
+        std::unique_lock lock(mutex_);
+        const bool first = calls_++ == 0;
+        if (first)
+            first_path_ = entry.path;
+        most_at_once_ = std::max(most_at_once_, ++at_once_);
+        changed_.notify_all();
+        DWORD result = 0;
+        if (first) {
+            changed_.wait_for(lock, std::chrono::seconds(10), [&] { return calls_ > 1; });
+            result = first_call_();
+        }
+        lock.unlock();
+        DWORD done = 0;
+        if (result == 0 &&
+            (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+             done != bytes.size()))
+            result = GetLastError();
+        lock.lock();
+        --at_once_;
+        return result;
+    }
+    int MostAtOnce() {
+        std::lock_guard lock(mutex_);
+        return most_at_once_;
+    }
+    // The file the first write was for.
+    std::wstring FirstPath() {
+        std::lock_guard lock(mutex_);
+        return first_path_;
+    }
+
+private:
+    std::function<DWORD()> first_call_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    int at_once_ = 0;
+    int most_at_once_ = 0;
+    std::wstring first_path_;
+};
+
+class ExtractInFlightTest : public ExtractTest {
+protected:
+    bool ExtractThrough(WriteGate& gate, std::wstring& message) {
+        SetupWork work = Work();
+        work.report = log;
+        SetupRun run(work);
+        run.total_weight = 1;
+        run.stage_weight = 1;
+        OwnedHandle file(
+            CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        FileImage source(file.Get());
+        ExtractSeams seams;
+        seams.writers = 4;
+        seams.write = [&](HANDLE out, const DiscEntry& entry, std::span<const std::uint8_t> bytes) {
+            return gate.Write(out, entry, bytes);
+        };
+        return ExtractFromImage(run, source, image, game, message, seams);
+    }
+    // The files on disk are whole and are the first ones in the image's order; returns how many.
+    std::size_t ExpectAWholePrefix(const XdvdfsLayout& layout) {
+        const std::vector<std::string> order = InImageOrder(layout);
+        std::size_t kept = 0;
+        while (kept < order.size() && Exists(PathOf(order[kept])))
+            ++kept;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i < kept)
+                EXPECT_EQ(Bytes(PathOf(order[i])), XdvdfsItemBytes(layout, order[i])) << order[i] << " whole";
+            else
+                EXPECT_FALSE(Exists(PathOf(order[i]))) << order[i] << " after the first one missing";
+        }
+        return kept;
+    }
+    std::wstring PathOf(const std::string& item) const {
+        std::wstring path = game + L"\\" + Wide(item);
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        return path;
+    }
+};
+
+TEST_F(ExtractInFlightTest, ACancelWithSeveralFilesInFlightKeepsOnlyWholeFiles) {
+    const XdvdfsLayout layout = LayoutXdvdfs(ManySmallFiles(60));
+    ASSERT_TRUE(Write(layout));
+    WriteGate gate([&] {
+        cancel.store(1);
+        return DWORD{0};
+    });
+    std::wstring message;
+    EXPECT_FALSE(ExtractThrough(gate, message));
+    EXPECT_EQ(message, L"");
+    EXPECT_GE(gate.MostAtOnce(), 2) << "several files were being written when the cancel came";
+    const std::size_t kept = ExpectAWholePrefix(layout);
+    EXPECT_LT(kept, 60u);
+    EXPECT_EQ(report.LogLines().back(),
+              L"Cancelled: " + std::to_wstring(kept) +
+                  L" of 60 files were written whole and kept; none after them was kept.");
+    EXPECT_TRUE(IsExtractionUnfinished(game));
+}
+
+TEST_F(ExtractInFlightTest, AWriteThatFailsStopsTheRunAndNamesItsFile) {
+    const XdvdfsLayout layout = LayoutXdvdfs(ManySmallFiles(60));
+    ASSERT_TRUE(Write(layout));
+    WriteGate gate([] { return DWORD{ERROR_DISK_FULL}; });
+    std::wstring message;
+    EXPECT_FALSE(ExtractThrough(gate, message));
+    EXPECT_GE(gate.MostAtOnce(), 2) << "other files were being written when the write failed";
+    const std::wstring failed = gate.FirstPath();
+    EXPECT_EQ(message,
+              L"Could not write " + game + L"\\" + failed + L": " + SystemErrorText(ERROR_DISK_FULL));
+    EXPECT_FALSE(Exists(game + L"\\" + failed));
+    const std::vector<std::string> order = InImageOrder(layout);
+    const std::size_t kept = ExpectAWholePrefix(layout);
+    for (std::size_t i = 0; i < kept; ++i)
+        EXPECT_NE(PathOf(order[i]), game + L"\\" + failed);
+    EXPECT_EQ(report.LogLines().size(), 1u);  // no "Extracted" line
+    EXPECT_TRUE(IsExtractionUnfinished(game));
+}
+
+// The image's bytes, with every read's offset and size noted.
+class RecordingImage : public ImageSource {
+public:
+    explicit RecordingImage(ImageSource& inner) : inner_(inner) {}
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        reads.emplace_back(offset, out.size());
+        return inner_.ReadAt(offset, out);
+    }
+    std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+
+private:
+    ImageSource& inner_;
+};
+
+TEST_F(ExtractTest, FilesStoredOutOfNameOrderAreStillReadFrontToBack) {
+    // The data of z comes first and that of a last; the tree lists them by name, and a file of
+    // 9 MiB spans three chunks.
+    const XdvdfsLayout layout =
+        LayoutXdvdfs({BigFile("z", 300000), BigFile("sub/y", 9 << 20), File("m", "middle"),
+                      BigFile("sub/b", 5000), File("zero", ""), BigFile("a", 700000)});
+    const std::vector<std::uint8_t> bytes = XdvdfsVolumeBytes(layout);
+    MemoryImage memory(bytes);
+    {
+        std::vector<DiscEntry> walk;
+        std::wstring ignored;
+        XdvdfsVolume volume;
+        ASSERT_TRUE(FindXdvdfsVolume(memory, volume));
+        ASSERT_TRUE(ReadXdvdfsTree(memory, volume, walk, ignored));
+        std::vector<std::uint64_t> offsets;
+        for (const DiscEntry& entry : walk)
+            if (!entry.folder && entry.size > 0)
+                offsets.push_back(entry.offset);
+        ASSERT_FALSE(std::is_sorted(offsets.begin(), offsets.end())) << "the tree's order is not the data's";
+    }
+    RecordingImage image(memory);
+    SetupWork work = Work();
+    SetupRun run(work);
+    run.total_weight = 1;
+    run.stage_weight = 1;
+    std::wstring message;
+    ASSERT_TRUE(ExtractFromImage(run, image, L"memory", game, message)) << Utf8(message);
+    ExpectFiles(layout);
+    // After the volume descriptor and the directory tables, the reads are the file data, each
+    // starting where the one before it ended or further on.
+    const std::uint64_t data_start = layout.FileOffset("z");
+    std::vector<std::pair<std::uint64_t, std::size_t>> data;
+    for (const auto& read : image.reads)
+        if (read.first >= data_start)
+            data.push_back(read);
+    ASSERT_EQ(data.size(), 7u);  // z, y in three chunks, m, b, a (zero has no data)
+    for (std::size_t i = 1; i < data.size(); ++i)
+        EXPECT_GE(data[i].first, data[i - 1].first + data[i - 1].second) << "read " << i;
+    EXPECT_EQ(data[0].first, layout.FileOffset("z"));
+    EXPECT_EQ(data[1].first, layout.FileOffset("sub/y"));
+    EXPECT_EQ(data.back().first, layout.FileOffset("a"));
+    EXPECT_EQ(image.reads.back(), data.back()) << "no table read after the data";
 }
 
 }  // namespace
