@@ -152,7 +152,8 @@ EnvironmentMap CommandEnvironment(EnvironmentMap environment, const std::wstring
 }
 
 std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::wstring& folder,
-                        const std::wstring& success, bool* found, bool quiet, std::wstring* capture) {
+                        const std::wstring& success, bool* found, bool quiet, std::wstring* capture,
+                        DelayedExpansion delayed) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE read_raw = nullptr;
     HANDLE write_raw = nullptr;
@@ -173,7 +174,8 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
     startup.hStdOutput = write_raw;
     startup.hStdError = write_raw;
 
-    std::wstring command_line = L"\"" + Interpreter() + L"\" /d /s /c \"" + command + L"\"";
+    const wchar_t* switches = delayed == DelayedExpansion::Off ? L" /d /v:off /s /c \"" : L" /d /s /c \"";
+    std::wstring command_line = L"\"" + Interpreter() + L"\"" + switches + command + L"\"";
     const std::wstring block =
         EnvironmentBlock(CommandEnvironment(run.work.environment, ExpandPercentVariables(L"%SystemRoot%")));
     std::wstring writable = command_line;

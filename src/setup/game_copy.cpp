@@ -17,7 +17,9 @@ namespace {
 // The link's two paths reach the command interpreter as variables of its own environment, not
 // as command text: the interpreter expands %NAME% even inside quotation marks, so a chosen
 // folder whose path holds percent signs would otherwise change the command. A variable's value
-// is expanded once and never read again as command text.
+// is expanded once and never read again as command text, provided the interpreter's delayed
+// expansion is off: with it on (a registry setting for every prompt) the expanded text would be
+// read again for !NAME!.
 constexpr wchar_t kLinkVariable[] = L"CORVANE_LINK";
 constexpr wchar_t kTargetVariable[] = L"CORVANE_LINK_TARGET";
 constexpr wchar_t kLinkCommand[] = L"mklink /J \"%CORVANE_LINK%\" \"%CORVANE_LINK_TARGET%\"";
@@ -64,15 +66,44 @@ bool LinkGameFolder(SetupRun& run, const std::wstring& game_folder, const std::w
     EnvironmentMap& environment = run.work.environment;
     environment[kLinkVariable] = game_folder;
     environment[kTargetVariable] = source;
-    const std::int32_t exit =
-        RunCommand(run, kLinkCommand, run.work.places.root, L"", nullptr, false, nullptr);
+    const std::int32_t exit = RunCommand(run, kLinkCommand, run.work.places.root, L"", nullptr, false,
+                                         nullptr, DelayedExpansion::Off);
     environment.erase(kLinkVariable);
     environment.erase(kTargetVariable);
-    if (exit != 0) {
+    // An interpreter that cannot make junctions may still exit 0 (Wine's does).
+    if (exit != 0 || !IsFolder(game_folder)) {
         message = L"Could not create the folder link " + game_folder;
         return false;
     }
     return true;
+}
+
+// What a path that is neither a file on disk nor a folder is, or null. Device names (NUL, COM1,
+// also inside a folder) come back from GetFullPathNameW in the device namespace.
+const wchar_t* SpecialFileKind(const std::wstring& path) {
+    if (path.rfind(L"\\\\.\\", 0) == 0 && ToLower(path).rfind(L"\\\\.\\pipe\\", 0) != 0)
+        return L"a device";
+    // No access asked: this neither reads nor blocks, even on a pipe without a writer.
+    OwnedHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.Valid())
+        return nullptr;
+    switch (GetFileType(file.Get())) {
+        case FILE_TYPE_CHAR:
+            return L"a device";
+        case FILE_TYPE_PIPE:
+            return L"a pipe";
+        default:
+            return nullptr;
+    }
+}
+
+// The folder holds the game folder, so a link to it there would hold itself, round and round.
+bool HoldsFolder(const std::wstring& folder, const std::wstring& inner) {
+    std::wstring prefix = ToLower(folder);
+    if (prefix.empty() || prefix.back() != L'\\')
+        prefix += L'\\';
+    return ToLower(inner).rfind(prefix, 0) == 0;
 }
 
 std::wstring UnfinishedMessage(const std::wstring& game_folder, const SetupSpec& setup) {
@@ -91,11 +122,22 @@ bool BringInSource(SetupRun& run, std::wstring source, const std::wstring& game_
     if (length >= 1 && length < kPathBufferSize)
         source.assign(full, length);
     const DWORD attributes = GetFileAttributesW(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (const wchar_t* kind = SpecialFileKind(source)) {
+            message = source + L"\nis " + kind + L", not a disc image or a folder with the extracted disc.";
+            return false;
+        }
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         message = L"Not found: " + source;
         return false;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (HoldsFolder(source, game_folder)) {
+            message = source + L"\nholds the game folder " + game_folder +
+                      L" itself, so it cannot be linked there. Choose the folder with the extracted disc.";
+            return false;
+        }
         if (IsExtractionUnfinished(source)) {
             message = UnfinishedMessage(source, setup);
             return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
+#include "registry_fixture.h"
+#include "setup/command_runner.h"
 #include "setup/game_copy.h"
 #include "setup/runner.h"
 #include "setup_fixture.h"
@@ -146,21 +149,46 @@ TEST_F(GameCopyTest, TheGameFolderItselfInAnotherLetterCaseIsUsedInPlace) {
     EXPECT_EQ(report.LogLines(), std::vector<std::wstring>{L"The game files are already in " + game});
 }
 
+constexpr wchar_t kCommandProcessor[] = L"Software\\Microsoft\\Command Processor";
+
+struct LinkPathCase {
+    const char* name;
+    std::wstring disc;
+    bool delayed_expansion;  // the registry's DelayedExpansion for every prompt
+};
+
+// Characters the interpreter would act on if the paths were read as command text: percent
+// signs always, exclamation marks when the registry turns delayed expansion on. (Wine's
+// interpreter ignores that registry value; the stand-in follows it the way Windows' does.)
 TEST_F(GameCopyTest, AFolderIsLinkedWithItsPathsOutsideTheCommandText) {
-    StandinInterpreter interpreter(folder.path());
-    // Percent signs that the interpreter would expand if the path were command text.
-    const std::wstring disc = MakeDisc(L"disc %ComSpec% 100%");
-    std::wstring message;
-    ASSERT_TRUE(Bring(disc, message)) << Utf8(message);
-    const std::vector<StandinInterpreter::Call> calls = interpreter.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].command, kLinkCommand);
-    EXPECT_EQ(calls[0].link, game);
-    EXPECT_EQ(calls[0].target, disc);
-    EXPECT_TRUE(HasLine(L"Linking " + game + L" -> " + disc));
-    EXPECT_TRUE(HasLine(L"Junction created for " + game + L" <<===>> " + disc));
-    EXPECT_TRUE(report.Questions().empty());
-    EXPECT_EQ(Bytes(game + L"\\default.xex"), Text(kExecutable));
+    const std::vector<LinkPathCase> cases = {
+        {"percent signs", L"disc %ComSpec% 100%", false},
+        {"exclamation marks with delayed expansion on", L"disc !ComSpec! 1!", true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const LinkPathCase& c = cases[i];
+        std::filesystem::remove_all(game);
+        std::optional<UserDwordGuard> delayed;
+        if (c.delayed_expansion)
+            delayed.emplace(kCommandProcessor, L"DelayedExpansion", 1);
+        RecordingReport report;
+        log = &report;
+        const std::wstring calls_folder = folder.MakeFolder(L"interpreter-" + std::to_wstring(i));
+        StandinInterpreter interpreter(calls_folder);
+        const std::wstring disc = MakeDisc(c.disc);
+        std::wstring message;
+        ASSERT_TRUE(Bring(disc, message)) << c.name << " " << Utf8(message);
+        const std::vector<StandinInterpreter::Call> calls = interpreter.Calls();
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].command, kLinkCommand) << c.name;
+        EXPECT_EQ(calls[0].link, game) << c.name;
+        EXPECT_EQ(calls[0].target, disc) << c.name;
+        EXPECT_TRUE(HasLine(L"Linking " + game + L" -> " + disc)) << c.name;
+        EXPECT_TRUE(HasLine(L"Junction created for " + game + L" <<===>> " + disc)) << c.name;
+        EXPECT_TRUE(report.Questions().empty()) << c.name;
+        EXPECT_EQ(Bytes(game + L"\\default.xex"), Text(kExecutable)) << c.name;
+        log = &this->report;
+    }
 }
 
 TEST_F(GameCopyTest, AnEmptyGameFolderIsReplacedWithoutAQuestion) {
@@ -206,8 +234,9 @@ TEST_F(GameCopyTest, ALinkCommandThatFailsStopsTheStage) {
 }
 
 // The real interpreter of this machine. Under Wine its mklink /J cannot make a junction yet
-// exits 0: the check file test after the link is what catches it.
-TEST_F(GameCopyTest, ALinkThatDoesNotLeadToTheDiscIsCaughtByTheCheckFile) {
+// exits 0 without a word: the link is looked for afterwards, instead of blaming the copy for
+// a missing check file.
+TEST_F(GameCopyTest, ALinkTheInterpreterDidNotMakeIsSaidSo) {
     const std::wstring disc = MakeDisc(L"disc");
     std::wstring message;
     const bool ok = Bring(disc, message);
@@ -218,6 +247,7 @@ TEST_F(GameCopyTest, ALinkThatDoesNotLeadToTheDiscIsCaughtByTheCheckFile) {
     if (message != L"Could not create the folder link " + game) {
         EXPECT_EQ(message, L"The game copy has no default.xex (expected " + game + L"\\default.xex).");
     }
+    EXPECT_EQ(message, L"Could not create the folder link " + game);
 }
 
 // Polls for a condition that another process brings about, for at most ten seconds.
@@ -299,6 +329,93 @@ private:
     std::wstring link_;
     bool made_ = false;
 };
+
+// Exclamation marks with delayed expansion on in the registry, through this system's own
+// interpreter and the switch the link command uses.
+TEST_F(GameCopyTest, TheLinkCommandsInterpreterLeavesExclamationMarksAlone) {
+    UserDwordGuard delayed(kCommandProcessor, L"DelayedExpansion", 1);
+    environment[L"CORVANE_TEXT"] = L"a!ComSpec!b!";
+    SetupWork work = Work();
+    SetupRun run(work);
+    std::wstring output;
+    EXPECT_EQ(RunCommand(run, L"echo %CORVANE_TEXT%", folder.path(), L"", nullptr, true, &output,
+                         DelayedExpansion::Off),
+              0);
+    EXPECT_EQ(output, L"a!ComSpec!b!\r\n");
+}
+
+// A folder that holds the game folder cannot become its target: the link would hold itself.
+TEST_F(GameCopyTest, TheProjectsOwnFolderOrOneAboveItIsNotLinkedIntoItself) {
+    StandinInterpreter interpreter(folder.path());
+    ASSERT_TRUE(WriteBinaryFile(folder.PathOf(L"default.xex"), Text(kExecutable)));
+    const std::wstring root = folder.path();
+    const std::wstring above = root.substr(0, root.rfind(L'\\'));
+    for (const std::wstring& source : {root, above, Upper(root) + L"\\"}) {
+        std::wstring message;
+        EXPECT_FALSE(Bring(source, message)) << Utf8(source);
+        EXPECT_EQ(message,
+                  source + L"\nholds the game folder " + game +
+                      L" itself, so it cannot be linked there. Choose the folder with the extracted disc.");
+    }
+    EXPECT_TRUE(interpreter.Calls().empty());
+    EXPECT_FALSE(Exists(game));
+}
+
+// A Unix FIFO, under Wine (which runs Unix programs without a handle to wait on), removed
+// again when the object goes: left in a folder, it would stop the folder's removal.
+class UnixFifo {
+public:
+    explicit UnixFifo(const std::wstring& path) : path_(path) {
+        if (UnixName unix_name = WineUnixName()) {
+            Start(L"Z:\\usr\\bin\\mkfifo", Widen("/usr/bin/mkfifo \"" + UnixPath(unix_name, path) + "\""));
+            made_ = WaitUntil([&] { return Exists(path_) || GetLastError() == ERROR_INVALID_PARAMETER; });
+        }
+    }
+    ~UnixFifo() {
+        if (UnixName unix_name = WineUnixName(); unix_name && made_) {
+            Start(L"Z:\\bin\\rm", Widen("/bin/rm -f \"" + UnixPath(unix_name, path_) + "\""));
+            WaitUntil([&] { return !Exists(path_) && GetLastError() == ERROR_FILE_NOT_FOUND; });
+        }
+    }
+    UnixFifo(const UnixFifo&) = delete;
+    UnixFifo& operator=(const UnixFifo&) = delete;
+    bool made() const { return made_; }
+
+private:
+    std::wstring path_;
+    bool made_ = false;
+};
+
+struct SpecialCase {
+    const char* name;
+    std::wstring source;  // as typed
+    std::wstring shown;   // as the message names it
+    const wchar_t* kind;
+};
+
+TEST_F(GameCopyTest, ADeviceOrAPipeAsTheGameCopyIsSaidToBeOne) {
+    const std::wstring pipe = L"\\\\.\\pipe\\corvane-copy-" + std::to_wstring(GetCurrentProcessId());
+    OwnedHandle server(CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                        PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(server.Valid());
+    std::vector<SpecialCase> cases = {
+        {"NUL", L"NUL", L"\\\\.\\NUL", L"a device"},
+        {"COM1 inside a folder", folder.PathOf(L"com1"), L"\\\\.\\com1", L"a device"},
+        {"a named pipe", pipe, pipe, L"a pipe"},
+    };
+    const std::wstring fifo = folder.PathOf(L"disc.fifo");
+    UnixFifo unix_fifo(fifo);
+    if (unix_fifo.made())
+        cases.push_back({"a FIFO", fifo, fifo, L"a pipe"});
+    for (const SpecialCase& c : cases) {
+        std::wstring message;
+        EXPECT_FALSE(Bring(c.source, message)) << c.name;
+        EXPECT_EQ(message,
+                  c.shown + L"\nis " + c.kind + L", not a disc image or a folder with the extracted disc.")
+            << c.name;
+    }
+    EXPECT_FALSE(Exists(game));
+}
 
 TEST_F(GameCopyTest, RepointingAnExistingLinkAsksFirst) {
     StandinInterpreter interpreter(folder.path());

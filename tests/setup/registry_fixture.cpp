@@ -49,3 +49,20 @@ UserPathGuard::~UserPathGuard() {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"Path");
     SetEnvironmentVariableW(L"Path", process_ ? process_->c_str() : nullptr);
 }
+
+UserDwordGuard::UserDwordGuard(const std::wstring& subkey, const std::wstring& name, DWORD value)
+    : subkey_(subkey), name_(name) {
+    DWORD old = 0;
+    DWORD bytes = sizeof(old);
+    if (RegGetValueW(HKEY_CURRENT_USER, subkey_.c_str(), name_.c_str(), RRF_RT_REG_DWORD, nullptr, &old,
+                     &bytes) == ERROR_SUCCESS)
+        old_ = old;
+    RegSetKeyValueW(HKEY_CURRENT_USER, subkey_.c_str(), name_.c_str(), REG_DWORD, &value, sizeof(value));
+}
+
+UserDwordGuard::~UserDwordGuard() {
+    if (old_)
+        RegSetKeyValueW(HKEY_CURRENT_USER, subkey_.c_str(), name_.c_str(), REG_DWORD, &*old_, sizeof(DWORD));
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, subkey_.c_str(), name_.c_str());
+}

@@ -34,3 +34,18 @@ private:
     DWORD type_ = REG_EXPAND_SZ;
     std::optional<std::wstring> process_;
 };
+
+// Sets a DWORD value of a key under HKEY_CURRENT_USER for as long as the object lives; then the
+// old value comes back, or none when there was none.
+class UserDwordGuard {
+public:
+    UserDwordGuard(const std::wstring& subkey, const std::wstring& name, DWORD value);
+    ~UserDwordGuard();
+    UserDwordGuard(const UserDwordGuard&) = delete;
+    UserDwordGuard& operator=(const UserDwordGuard&) = delete;
+
+private:
+    std::wstring subkey_;
+    std::wstring name_;
+    std::optional<DWORD> old_;
+};

@@ -51,12 +51,43 @@ std::wstring Quoted(const std::wstring& text, int n) {
     return L"";
 }
 
+// The interpreter's delayed expansion: on when the registry turns it on for every prompt,
+// unless the command line turns it off.
+bool DelayedExpansionOn(const std::wstring& switches) {
+    if (switches.find(L" /v:off") != std::wstring::npos || switches.find(L" /V:OFF") != std::wstring::npos)
+        return false;
+    DWORD on = 0;
+    DWORD bytes = sizeof(on);
+    return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Command Processor", L"DelayedExpansion",
+                        RRF_RT_REG_DWORD, nullptr, &on, &bytes) == ERROR_SUCCESS &&
+           on == 1;
+}
+
+// What delayed expansion does to a line after %NAME% expansion: !NAME! becomes the variable's
+// value (nothing when it is not set) and a "!" without a partner goes.
+std::wstring ExpandDelayed(const std::wstring& text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'!') {
+            out += text[i];
+            continue;
+        }
+        const std::size_t close = text.find(L'!', i + 1);
+        if (close == std::wstring::npos)
+            continue;
+        out += Variable(text.substr(i + 1, close - i - 1).c_str());
+        i = close;
+    }
+    return out;
+}
+
 int Interpret() {
     const std::wstring line = GetCommandLineW();
-    const std::wstring marker = L" /d /s /c \"";
+    const std::wstring marker = L" /s /c \"";
     const std::size_t at = line.find(marker);
-    if (at == std::wstring::npos || line.back() != L'"')
+    if (at == std::wstring::npos || line.back() != L'"' || line.find(L" /d ") > at)
         return 2;
+    const bool delayed = DelayedExpansionOn(line.substr(0, at + 1));
     const std::wstring command = line.substr(at + marker.size(), line.size() - at - marker.size() - 1);
     Record(command);
     const std::wstring exit_code = Variable(L"CORVANE_STANDIN_EXIT");
@@ -67,7 +98,7 @@ int Interpret() {
     const DWORD length = ExpandEnvironmentStringsW(command.c_str(), expanded, 4 * kPathBufferSize);
     if (length == 0 || length > 4 * kPathBufferSize)
         return 2;
-    const std::wstring text = expanded;
+    const std::wstring text = delayed ? ExpandDelayed(expanded) : std::wstring(expanded);
     if (text.rfind(L"mklink /J ", 0) != 0)
         return 9009;
     const std::wstring link = Quoted(text, 0);
@@ -78,7 +109,9 @@ int Interpret() {
     }
     if (!CreateDirectoryW(link.c_str(), nullptr))
         return 1;
-    for (const auto& entry : std::filesystem::directory_iterator(target))
+    // As a junction may, the link is made even when its target does not exist.
+    std::error_code no_target;
+    for (const auto& entry : std::filesystem::directory_iterator(target, no_target))
         if (entry.is_regular_file())
             CopyFileW(entry.path().c_str(), (link + L"\\" + entry.path().filename().wstring()).c_str(), TRUE);
     std::printf("Junction created for %ls <<===>> %ls\r\n", link.c_str(), target.c_str());
