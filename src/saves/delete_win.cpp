@@ -4,9 +4,11 @@
 
 #include <shellapi.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "base/files.h"
+#include "base/handles_win.h"
 #include "saves/discovery.h"
 
 namespace {
@@ -17,6 +19,131 @@ std::wstring VolumeRoot(const std::wstring& path) {
     if (!GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size())))
         return path;
     return root.data();
+}
+
+// Where the handle's file or folder really is; empty when that cannot be told.
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(kPathBufferSize, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+// The path with the dots and spaces that end any of its parts left out. Wine gives real paths
+// without them, in some parts but not in others.
+std::wstring WithoutTrailingDots(const std::wstring& path) {
+    std::wstring loose;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == L'\\') {
+            while (!loose.empty() && (loose.back() == L'.' || loose.back() == L' '))
+                loose.pop_back();
+            if (i < path.size())
+                loose += L'\\';
+        } else {
+            loose += path[i];
+        }
+    }
+    return loose;
+}
+
+bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring inner = WithoutTrailingDots(path), outer = WithoutTrailingDots(folder);
+    return !outer.empty() && inner.size() > outer.size() + 1 && inner[outer.size()] == L'\\' &&
+           CompareStringOrdinal(inner.c_str(), static_cast<int>(outer.size()), outer.c_str(),
+                                static_cast<int>(outer.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Opens the entry itself: a link, not what it points to, where the system can, and only when
+// the handle's file or folder really is inside `parent` (the real path of the folder listed);
+// `attributes` and `real` are then the handle's own.
+bool OpenItself(const std::wstring& path, DWORD access, const std::wstring& parent, OwnedHandle& entry,
+                DWORD& attributes, std::wstring& real) {
+    entry.Reset(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                            nullptr));
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!entry.Valid() || !GetFileInformationByHandleEx(entry.Get(), FileAttributeTagInfo, &tag, sizeof(tag)))
+        return false;
+    attributes = tag.FileAttributes;
+    real = FinalPath(entry.Get());
+    return StartsWithFolder(real, parent);
+}
+
+// Removes one entry for good, a folder's contents first; `listed` are the attributes its
+// folder's listing gave, `parent` that folder's real path. A link (junction or symbolic link)
+// is removed itself, never what it points to: only through a handle that the system says is
+// the link, and is inside the folder. Where a link cannot be opened as such (Wine opens what
+// it points to, and shows a link to a file as a file), nothing is removed through it and the
+// delete fails.
+bool RemoveForGood(const std::wstring& path, DWORD listed, const std::wstring& parent) {
+    constexpr DWORD kKind = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    OwnedHandle entry;
+    DWORD attributes = 0;
+    std::wstring real;
+    // No DELETE access yet: a folder open for deleting cannot be listed.
+    if (!OpenItself(path, FILE_READ_ATTRIBUTES, parent, entry, attributes, real))
+        return false;
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if ((listed & FILE_ATTRIBUTE_REPARSE_POINT) && !link)
+        return false;
+    entry.Reset();
+    if (!link && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        WIN32_FIND_DATAW data{};
+        FindHandle find(FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (!find.Valid())
+            return false;
+        do {
+            if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0 &&
+                !RemoveForGood(path + L"\\" + data.cFileName, data.dwFileAttributes, real))
+                return false;
+        } while (FindNextFileW(find.Get(), &data));
+    }
+    // The same kind of entry as looked at above, or nothing is removed.
+    DWORD now = 0;
+    std::wstring real_now;
+    if (!OpenItself(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, parent, entry, now,
+                    real_now) ||
+        (now & kKind) != (attributes & kKind) || real_now != real)
+        return false;
+    // As the shell does, a read-only file goes too.
+    if (now & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = now & ~FILE_ATTRIBUTE_READONLY;
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(entry.Get(), FileBasicInfo, &basic, sizeof(basic)))
+            return false;
+    }
+    // Gone when the handle closes, as this returns.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof(disposition)) !=
+           0;
+}
+
+// `path` and what is in it; its folder may be reached through links.
+bool RemoveForGood(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    OwnedHandle folder(CreateFileW(path.substr(0, path.find_last_of(L'\\')).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return attributes != INVALID_FILE_ATTRIBUTES && folder.Valid() &&
+           RemoveForGood(path, attributes, FinalPath(folder.Get()));
+}
+
+// The shell takes only plain paths, which name another entry for some names.
+std::wstring ShellCannotName(const std::wstring& path) {
+    return L"Did not delete\n" + path +
+           L"\n\nThe Recycle Bin cannot take a name that ends in a dot or a space, or is a device name: "
+           L"it would act on another one. Nothing was deleted.";
 }
 
 }  // namespace
@@ -31,11 +158,26 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     error =
         L"Could not delete\n" + save.folder_path + L"\n\nIs the game still running, or a file in it open?";
     // A folder that went away since the list was made: the shell would only ask about it.
-    if (!Exists(save.folder_path))
+    const std::wstring folder = ExactPath(save.folder_path);
+    if (!Exists(folder))
         return false;
+    const bool header = !save.header_path.empty() && IsFile(ExactPath(save.header_path));
+    if (mode == DeleteMode::ForGood) {
+        // Our own walk rather than the shell's, which follows links out of the save.
+        if (!RemoveForGood(folder) || (header && !RemoveForGood(ExactPath(save.header_path))) ||
+            Exists(folder))
+            return false;
+        error.clear();
+        return true;
+    }
+    if (!PlainPathNamesExactly(save.folder_path) || (header && !PlainPathNamesExactly(save.header_path))) {
+        error =
+            ShellCannotName(PlainPathNamesExactly(save.folder_path) ? save.header_path : save.folder_path);
+        return false;
+    }
     // The shell's list form: each path ends in a zero, and one more zero ends the list.
     std::wstring from = save.folder_path + L'\0';
-    if (!save.header_path.empty() && IsFile(save.header_path))
+    if (header)
         from += save.header_path + L'\0';
     from += L'\0';
 
@@ -43,13 +185,11 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     operation.hwnd = owner;
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
-    operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     // Without FOF_WANTNUKEWARNING the shell would destroy, unasked, whatever the bin refuses
     // (a save larger than the bin holds).
-    if (mode == DeleteMode::ToRecycleBin)
-        operation.fFlags |= FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
+    operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
     const int result = SHFileOperationW(&operation);
-    if (result == 0 && !operation.fAnyOperationsAborted && !Exists(save.folder_path)) {
+    if (result == 0 && !operation.fAnyOperationsAborted && !Exists(folder)) {
         error.clear();
         return true;
     }

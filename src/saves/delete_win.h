@@ -1,5 +1,7 @@
 #pragma once
-// Deleting a save: its folder and, in the xbox360 layout, its header, in one shell operation.
+// Deleting a save: its folder and, in the xbox360 layout, its header. To the Recycle Bin in one
+// shell operation; for good by a walk of our own that removes links as links and names every
+// entry exactly.
 
 #include <windows.h>
 
@@ -15,6 +17,8 @@ enum class DeleteMode {
 // Whether the drive (volume) that holds `path` has a Recycle Bin.
 bool DriveHasRecycleBin(const std::wstring& path);
 
-// Deletes the save's files; true only when the shell reports no error, nothing was aborted
-// and the save's folder is gone. `error` then says what could not be deleted.
+// Deletes the save's files; true only when nothing failed or was aborted and the save's folder
+// is gone, else `error` says what could not be deleted. A save whose folder or header the
+// shell cannot name exactly (a name ending in a dot or a space) is refused for the bin, with
+// nothing touched.
 bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::wstring& error);

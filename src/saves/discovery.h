@@ -37,6 +37,14 @@ std::vector<SaveEntry> FindSaves(const std::wstring& format, const std::wstring&
                                  const std::wstring& profile_name);
 std::vector<SaveEntry> FindSaves(const Manifest& manifest);
 
+// The \\?\ form of a full path, which names exactly the entries it lists: the usual path rules
+// would take "keep." or "keep " for "keep", and "CON" for a device. A path that is not a plain
+// full path (relative, with "/" or with "." or ".." parts) comes back unchanged.
+std::wstring ExactPath(const std::wstring& path);
+// Whether the usual path rules (the shell's) name exactly this full path: not when its last
+// part ends in a dot or a space or is a device name.
+bool PlainPathNamesExactly(const std::wstring& path);
+
 // Reads a name file whole, shared for reading and writing, when it is at most
 // kMaxNameFileSize bytes; false when it cannot be opened, is too large or reads short.
 bool ReadNameFile(const std::wstring& path, std::vector<std::uint8_t>& bytes);

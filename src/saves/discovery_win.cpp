@@ -27,8 +27,8 @@ void ForEachEntry(const std::wstring& folder, Visit visit) {
     WIN32_FIND_DATAW data{};
     // Basic information leaves out the short 8.3 names, which nothing here uses and which cost
     // a lookup per entry on some file systems.
-    FindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    FindHandle find(FindFirstFileExW((ExactPath(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find.Valid())
         return;
     do {
@@ -38,6 +38,28 @@ void ForEachEntry(const std::wstring& folder, Visit visit) {
 }
 
 }  // namespace
+
+std::wstring ExactPath(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0)
+        return path;
+    const bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
+    const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
+    if ((!drive && !share) || path.find(L'/') != std::wstring::npos)
+        return path;
+    for (const std::wstring& part : Split(path, L'\\'))
+        if (part == L"." || part == L"..")
+            return path;
+    return share ? L"\\\\?\\UNC\\" + path.substr(2) : L"\\\\?\\" + path;
+}
+
+bool PlainPathNamesExactly(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return length > 0 && length < size && full.compare(0, length, path) == 0 && length == path.size();
+}
 
 std::wstring SavesFolder(const Manifest& manifest) {
     return ResolvePath(manifest.root, ExpandPlaceholders(manifest, manifest.saves.dir));
@@ -66,7 +88,7 @@ std::wstring ProfileName(const Manifest& manifest) {
 
 bool ReadNameFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
     std::wstring error;
-    return ReadWholeFile(path, kMaxNameFileSize, bytes, error);
+    return ReadWholeFile(ExactPath(path), kMaxNameFileSize, bytes, error);
 }
 
 std::wstring ReadSaveMetaName(const std::wstring& path) {

@@ -48,7 +48,7 @@ RenameResult RenameNameFile(const Manifest& manifest, SaveEntry& save, const std
     std::wstring name_file;
     if (manifest.saves.format == L"xbox360") {
         name_file = save.header_path;
-        if (!IsFile(name_file)) {
+        if (!IsFile(ExactPath(name_file))) {
             result.message = L"This save has no header to hold its name:\n" + name_file;
             return result;
         }
@@ -71,7 +71,9 @@ RenameResult RenameNameFile(const Manifest& manifest, SaveEntry& save, const std
 
 }  // namespace
 
-bool WriteFileReplacing(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+bool WriteFileReplacing(const std::wstring& plain_path, std::span<const std::uint8_t> bytes) {
+    // The save's own file exactly, even in a folder whose name the usual path rules would change.
+    const std::wstring path = ExactPath(plain_path);
     // Windows refuses to move a file over a read-only one; Wine does not. Refuse it first, so
     // a file someone made read-only stays as it is everywhere.
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -111,7 +113,7 @@ bool RewriteSaveMeta(const std::wstring& path, const std::wstring& name) {
     if (!ReadNameFile(path, bytes)) {
         // Only a file that is not there starts from nothing; one that cannot be read is kept.
         const DWORD error = GetLastError();
-        if (Exists(path) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND))
+        if (Exists(ExactPath(path)) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND))
             return false;
         bytes.clear();
     }

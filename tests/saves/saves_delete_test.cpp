@@ -68,6 +68,23 @@ TEST(DeleteSaveFiles, ForGoodLeavesNothingInTheTrash) {
     EXPECT_FALSE(PathExists(WineTrashFolder() + L"\\files\\" + name));
 }
 
+TEST(DeleteSaveFiles, ForGoodTakesReadOnlyFilesAndNestedFolders) {
+    IniTempFolder temp;
+    SaveFolderFixture saves(temp.PathOf(L"saves"));
+    const std::wstring save = saves.AddXbox360Save(L"NESTED");
+    const std::wstring locked = saves.AddFile(save + L"\\a\\b\\read-only.bin", 20);
+    saves.AddFile(save + L"\\a\\plain.bin", 30);
+    saves.AddXbox360Save(L"NESTED\\empty");
+    saves.AddFile(saves.HeaderPath(L"NESTED"), HeaderBytes(L"Nested"));
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    const SaveEntry e = FindSaves(L"xbox360", saves.folder(), L"").at(0);
+    std::wstring error;
+    EXPECT_TRUE(DeleteSaveFiles(nullptr, e, DeleteMode::ForGood, error)) << error.size();
+    EXPECT_FALSE(PathExists(e.folder_path));
+    EXPECT_FALSE(PathExists(e.header_path));
+    EXPECT_TRUE(PathExists(saves.folder() + L"\\Headers\\00000001")) << "only the save's own files go";
+}
+
 // Wine's trash is a plain rename on the Linux side, which no open file stops: the lock is shown
 // with the permanent delete, which honours it.
 TEST(DeleteSaveFiles, ALockedSaveIsReported) {
@@ -101,5 +118,72 @@ TEST(DeleteSaveFiles, ASaveThatIsNoLongerThereIsReported) {
     EXPECT_EQ(error, L"Could not delete\n" + e.folder_path +
                          L"\n\nIs the game still running, or a file in it open?");
 }
+
+// A save folder holding a link to a folder outside the saves. Neither delete may ever remove
+// what the link points to. The bin takes the save whole (links moved as links); the permanent
+// delete removes a link as a link where the system can open a link itself, and otherwise (Wine
+// opens what a link points to) leaves the link and says the save could not be deleted.
+struct LinkCase {
+    const char* label;
+    const wchar_t* link;  // inside the save folder; empty: the save folder itself is the link
+    bool empty_target;
+    DeleteMode mode;
+    bool to_file = false;  // a link to the file in the folder outside
+};
+
+class DeleteSaveWithLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(DeleteSaveWithLink, NeverRemovesWhatTheLinkPointsTo) {
+    const LinkCase& c = GetParam();
+    IniTempFolder temp;
+    SaveFolderFixture saves(temp.PathOf(L"saves"));
+    const std::wstring outside = temp.MakeFolder(L"outside\\treasure");
+    const std::wstring kept = c.empty_target ? std::wstring() : saves.AddFile(outside + L"\\gold.bin", 77);
+    const std::wstring name = UniqueSaveName(L"LINKED");
+    TrashCleaner cleaner({name});
+    if (std::wstring(c.link).empty()) {
+        ASSERT_TRUE(MakeLink(saves.folder() + L"\\" + name, outside, true));
+    } else {
+        const std::wstring save = saves.AddXboxSave(name);
+        saves.AddFile(save + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Linked\n"));
+        saves.AddFile(save + L"\\sub\\own.bin", 5);
+        saves.AddXboxSave(name + L"\\sub\\deeper");
+        ASSERT_TRUE(c.to_file ? MakeLink(save + L"\\" + c.link, kept, false)
+                              : MakeLink(save + L"\\" + c.link, outside, true));
+    }
+    const std::vector<SaveEntry> found = FindSaves(L"xbox", saves.folder(), L"");
+    ASSERT_EQ(found.size(), 1u);
+    if (!std::wstring(c.link).empty() && !c.to_file) {
+        EXPECT_EQ(found[0].size, 17u) << "the link's folder is not counted";
+    }
+
+    std::wstring error;
+    const bool deleted = DeleteSaveFiles(nullptr, found[0], c.mode, error);
+    EXPECT_TRUE(PathExists(outside)) << "the folder the link points to stays";
+    if (!c.empty_target) {
+        EXPECT_EQ(FileBytes(kept).size(), 77u) << "and so does everything in it";
+    }
+    EXPECT_EQ(deleted, !PathExists(found[0].folder_path)) << "deleted exactly when the save is gone";
+    if (c.mode == DeleteMode::ToRecycleBin) {
+        EXPECT_TRUE(deleted) << "the bin takes the save whole";
+    }
+    if (!deleted) {
+        EXPECT_EQ(error, L"Could not delete\n" + found[0].folder_path +
+                             L"\n\nIs the game still running, or a file in it open?");
+    }
+    RemoveTreeExactly(found[0].folder_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DeleteSaveWithLink,
+    testing::Values(LinkCase{"ForGoodFolderLink", L"link", false, DeleteMode::ForGood},
+                    LinkCase{"ForGoodLinkToAnEmptyFolder", L"link", true, DeleteMode::ForGood},
+                    LinkCase{"ForGoodLinkDeeperDown", L"sub\\deeper\\link", false, DeleteMode::ForGood},
+                    LinkCase{"ForGoodSaveIsALink", L"", false, DeleteMode::ForGood},
+                    LinkCase{"ForGoodSaveIsALinkToAnEmptyFolder", L"", true, DeleteMode::ForGood},
+                    LinkCase{"ForGoodFileLink", L"sub\\link.bin", false, DeleteMode::ForGood, true},
+                    LinkCase{"RecycleBinFolderLink", L"link", false, DeleteMode::ToRecycleBin},
+                    LinkCase{"RecycleBinFileLink", L"link.bin", false, DeleteMode::ToRecycleBin, true}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
 }  // namespace

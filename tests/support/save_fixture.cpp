@@ -3,14 +3,27 @@
 #include <filesystem>
 
 #include "base/handles_win.h"
-#include "support/pe_fixture.h"
 #include "support/save_fixture.h"
 
 namespace {
 
+// Creates the folder and its parents, each by its exact name.
+void MakeFolders(const std::wstring& path) {
+    for (std::size_t at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
+        CreateDirectoryW(ExactFixturePath(path.substr(0, at)).c_str(), nullptr);
+        if (at == std::wstring::npos)
+            break;
+    }
+}
+
+std::wstring ParentOf(const std::wstring& path) {
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
 void SetWriteTime(const std::wstring& path, std::uint64_t time) {
-    OwnedHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle file(CreateFileW(ExactFixturePath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     FILETIME value{static_cast<DWORD>(time & 0xFFFFFFFF), static_cast<DWORD>(time >> 32)};
     if (file.Valid())
         SetFileTime(file.Get(), nullptr, nullptr, &value);
@@ -66,14 +79,14 @@ SaveFolderFixture::SaveFolderFixture(std::wstring saves_folder) : folder_(std::m
 
 std::wstring SaveFolderFixture::AddXboxSave(const std::wstring& save) const {
     const std::wstring path = folder_ + L"\\" + save;
-    std::filesystem::create_directories(std::filesystem::path(path));
+    MakeFolders(path);
     return path;
 }
 
 std::wstring SaveFolderFixture::AddXbox360Save(const std::wstring& save) const {
     const std::wstring path = folder_ + L"\\00000001\\" + save;
-    std::filesystem::create_directories(std::filesystem::path(path));
-    std::filesystem::create_directories(std::filesystem::path(folder_ + L"\\Headers\\00000001"));
+    MakeFolders(path);
+    MakeFolders(folder_ + L"\\Headers\\00000001");
     return path;
 }
 
@@ -83,9 +96,9 @@ std::wstring SaveFolderFixture::HeaderPath(const std::wstring& save) const {
 
 std::wstring SaveFolderFixture::AddFile(const std::wstring& path, std::uint64_t size,
                                         std::uint64_t time) const {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    MakeFolders(ParentOf(path));
     {
-        OwnedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        OwnedHandle file(CreateFileW(ExactFixturePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(size);
@@ -99,8 +112,14 @@ std::wstring SaveFolderFixture::AddFile(const std::wstring& path, std::uint64_t 
 
 std::wstring SaveFolderFixture::AddFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
                                         std::uint64_t time) const {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteBinaryFile(path, bytes);
+    MakeFolders(ParentOf(path));
+    {
+        OwnedHandle file(CreateFileW(ExactFixturePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (file.Valid() && !bytes.empty())
+            WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
     if (time != 0)
         SetWriteTime(path, time);
     return path;
@@ -108,7 +127,7 @@ std::wstring SaveFolderFixture::AddFile(const std::wstring& path, const std::vec
 
 std::vector<std::uint8_t> FileBytes(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
-    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+    OwnedHandle file(CreateFileW(ExactFixturePath(path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
@@ -124,13 +143,82 @@ std::vector<std::uint8_t> FileBytes(const std::wstring& path) {
 }
 
 bool PathExists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(ExactFixturePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring ExactFixturePath(const std::wstring& path) {
+    const bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
+    return drive && path.find(L'/') == std::wstring::npos ? L"\\\\?\\" + path : path;
+}
+
+void RemoveTreeExactly(const std::wstring& path) {
+    const std::wstring exact = ExactFixturePath(path);
+    const DWORD attributes = GetFileAttributesW(exact.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetFileAttributesW(exact.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(exact.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        for (const std::wstring& name : FilesMatching(path, L"*"))
+            if (name != L"." && name != L"..")
+                RemoveTreeExactly(path + L"\\" + name);
+    RemoveDirectoryW(exact.c_str());
+}
+
+bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder) {
+    const DWORD flags =
+        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && PathExists(link))
+        return true;
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    using DosName = wchar_t*(CDECL*)(const char*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto unix_name = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto dos_name =
+        reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (!unix_name || !dos_name)
+        return false;
+    char* unix_target = unix_name(target.c_str());
+    char* unix_link = unix_name(link.c_str());
+    wchar_t* ln = dos_name("/bin/ln");
+    bool made = false;
+    if (unix_target && unix_link && ln) {
+        std::wstring command = L"ln -s ";  // the test folders' paths hold no spaces
+        for (const char* c = unix_target; *c; ++c)
+            command += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+        command += L" ";
+        for (const char* c = unix_link; *c; ++c)
+            command += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        // Wine starts a Unix program without a process handle that could be waited for: the
+        // link is looked for instead, for a bounded moment.
+        if (CreateProcessW(ln, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &process)) {
+            OwnedHandle thread(process.hThread), child(process.hProcess);
+            for (int i = 0; i < 1000 && !made; ++i) {
+                made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+                if (!made)
+                    Sleep(10);
+            }
+        }
+    }
+    for (void* name :
+         {static_cast<void*>(unix_target), static_cast<void*>(unix_link), static_cast<void*>(ln)})
+        if (name)
+            HeapFree(GetProcessHeap(), 0, name);
+    return made;
 }
 
 std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &data);
+    HANDLE find = FindFirstFileW(ExactFixturePath(folder + L"\\" + pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return names;
     do {

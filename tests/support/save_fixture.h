@@ -37,6 +37,17 @@ private:
     std::wstring folder_;
 };
 
+// Every path a fixture takes or gives is used in its \\?\ form, so a save named "keep." or
+// "keep " is made and read as itself, not as "keep".
+std::wstring ExactFixturePath(const std::wstring& path);
+// Removes a folder and everything in it by exact names; links in it are removed, not entered.
+void RemoveTreeExactly(const std::wstring& path);
+
+// Makes `link` a symbolic link to the folder or file `target`: with CreateSymbolicLinkW where
+// the system makes one, else (Wine, whose CreateSymbolicLinkW makes nothing) as a Unix link
+// made by the system's own ln. False when neither made it.
+bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder);
+
 // The file's bytes (empty when it cannot be read) and whether something is at the path.
 std::vector<std::uint8_t> FileBytes(const std::wstring& path);
 bool PathExists(const std::wstring& path);
