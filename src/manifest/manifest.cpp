@@ -285,13 +285,31 @@ bool CheckWrittenFiles(const Manifest& m, const std::vector<std::wstring>& chain
         written.push_back({L"[setup] log=", ResolvePath(m.root, ExpandPlaceholders(m, m.setup.log)), {}});
     written.push_back({L"[game] user_settings=", m.user_settings, {TempNameOf(m.user_settings)}});
 
+    // Each file of the chain is looked at once: its full name, and what the file system calls it.
+    struct ChainFile {
+        std::wstring lower_full_path;
+        FileIdentity identity;
+        bool identified = false;
+    };
+    std::vector<ChainFile> files;
+    for (const std::wstring& file : chain) {
+        ChainFile known;
+        known.lower_full_path = ToLower(FullPath(file));
+        known.identified = IdentityOf(file, known.identity);
+        files.push_back(known);
+    }
     for (const Written& w : written) {
         std::vector<std::wstring> paths = w.also;
         paths.insert(paths.begin(), w.path);
         for (const std::wstring& path : paths) {
-            for (const std::wstring& file : chain) {
-                if (SameFile(path, file)) {
-                    error = std::wstring(w.setting) + L" would overwrite " + file +
+            const std::wstring lower = ToLower(FullPath(path));
+            FileIdentity identity;
+            const bool identified = IdentityOf(path, identity);
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                const bool same = lower == files[i].lower_full_path ||
+                                  (identified && files[i].identified && identity == files[i].identity);
+                if (same) {
+                    error = std::wstring(w.setting) + L" would overwrite " + chain[i] +
                             L" (the launcher never writes its manifest or the schema files it inherits)";
                     return false;
                 }

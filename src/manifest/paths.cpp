@@ -127,17 +127,9 @@ std::wstring PreviousLogName(const std::wstring& path) {
     return path + L".prev";
 }
 
-namespace {
-
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD index_high = 0;
-    DWORD index_low = 0;
-};
-
-// Only the attributes are asked for, so a file another program holds without sharing still
-// answers.
 bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
+    // Only the attributes are asked for, so a file another program holds without sharing still
+    // answers.
     const OwnedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -146,15 +138,4 @@ bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
         return false;
     identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     return true;
-}
-
-}  // namespace
-
-bool SameFile(const std::wstring& a, const std::wstring& b) {
-    if (ToLower(FullPath(a)) == ToLower(FullPath(b)))
-        return true;
-    FileIdentity first;
-    FileIdentity second;
-    return IdentityOf(a, first) && IdentityOf(b, second) && first.volume == second.volume &&
-           first.index_high == second.index_high && first.index_low == second.index_low;
 }

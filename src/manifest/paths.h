@@ -34,11 +34,15 @@ std::wstring ExpandPercentVariables(const std::wstring& text, bool* cut = nullpt
 // The name the previous run's log is moved to: game.log -> game.prev.log, output -> output.prev.
 std::wstring PreviousLogName(const std::wstring& path);
 
-// The two paths name one file: equal as full paths without regard to letter case (the path
-// rules drop a trailing dot or blank, so "launcher.ini." is "launcher.ini"), or, when both
-// exist, the same file by the file system's own identity (another spelling, a short name, a
-// link).
-bool SameFile(const std::wstring& a, const std::wstring& b);
+// What the file system calls a file (its volume and file index): equal for every spelling,
+// short name or link of one file. False when nothing can be opened at the path.
+struct FileIdentity {
+    unsigned long volume = 0;
+    unsigned long index_high = 0;
+    unsigned long index_low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool IdentityOf(const std::wstring& path, FileIdentity& identity);
 
 // The name a file the launcher rewrites is written under first, then moved over the file, so a
 // failed write leaves the file as it was.
