@@ -10,6 +10,7 @@
 #include "app/setting_controls.h"
 #include "app/window_state.h"
 #include "base/files.h"
+#include "base/text.h"
 #include "base/window_text_win.h"
 #include "manifest/manifest.h"
 #include "saves/delete_win.h"
@@ -172,7 +173,8 @@ bool RenameSave(int item, const std::wstring& text) {
             SetItemText(w.saves_list, item, 0, result.name.c_str());
             return false;
         case RenameOutcome::Failed:
-            MessageBoxW(w.window, result.message.c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
+            MessageBoxW(w.window, FitForMessageBox(result.message).c_str(), GameTitle().c_str(),
+                        MB_OK | MB_ICONERROR);
             return false;
     }
     return false;
@@ -193,7 +195,7 @@ void DeleteSelectedSave() {
                   L"?\n\nIt goes to the Recycle Bin, where you can restore it from."
             : L"Delete the save " + Quoted(save.display_name) +
                   L" for good?\n\nIts drive has no Recycle Bin, so it cannot be restored afterwards.";
-    if (MessageBoxW(w.window, question.c_str(), GameTitle().c_str(),
+    if (MessageBoxW(w.window, FitForMessageBox(question).c_str(), GameTitle().c_str(),
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     std::wstring error;
@@ -202,6 +204,6 @@ void DeleteSelectedSave() {
                       : L"Deleted " + Quoted(save.display_name) +
                             L" for good (its drive has no Recycle Bin)");
     else
-        MessageBoxW(w.window, error.c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(w.window, FitForMessageBox(error).c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
     RefreshSavesList();
 }
