@@ -199,10 +199,10 @@ void DeleteSelectedSave() {
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     std::wstring error;
-    if (DeleteSaveFiles(w.window, save, bin ? DeleteMode::ToRecycleBin : DeleteMode::ForGood, error))
-        SetStatus(bin ? L"Deleted " + Quoted(save.display_name) + L" (it is in the Recycle Bin)"
-                      : L"Deleted " + Quoted(save.display_name) +
-                            L" for good (its drive has no Recycle Bin)");
+    const DeleteMode mode = bin ? DeleteMode::ToRecycleBin : DeleteMode::ForGood;
+    DeletedTo deleted_to = DeletedTo::Unknown;
+    if (DeleteSaveFiles(w.window, save, mode, error, &deleted_to))
+        SetStatus(DeletedStatus(save.display_name, mode, deleted_to));
     else
         MessageBoxW(w.window, FitForMessageBox(error).c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
     RefreshSavesList();

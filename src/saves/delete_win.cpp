@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cwchar>
 #include <vector>
 
+#include "base/com_win.h"
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "saves/discovery.h"
@@ -148,13 +151,68 @@ std::wstring ShellCannotName(const std::wstring& path) {
 
 }  // namespace
 
+long long CountInRecycleBin(const std::wstring& name) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    long long count = -1;
+    {
+        ComRef<IShellFolder> desktop;
+        PIDLIST_ABSOLUTE bin = nullptr;
+        ComRef<IShellFolder> folder;
+        ComRef<IEnumIDList> items;
+        if (SUCCEEDED(SHGetDesktopFolder(desktop.Put())) &&
+            SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &bin)) &&
+            SUCCEEDED(desktop->BindToObject(bin, nullptr, IID_IShellFolder,
+                                            reinterpret_cast<void**>(folder.Put())))) {
+            const HRESULT listed = folder->EnumObjects(
+                nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, items.Put());
+            if (listed == S_FALSE || (SUCCEEDED(listed) && !items))
+                count = 0;  // an empty bin
+            else if (SUCCEEDED(listed)) {
+                count = 0;
+                PITEMID_CHILD child = nullptr;
+                while (items->Next(1, &child, nullptr) == S_OK) {
+                    STRRET text{};
+                    wchar_t shown[kPathBufferSize] = {};
+                    // A deleted item's name in the bin is its name before it was deleted.
+                    if (SUCCEEDED(folder->GetDisplayNameOf(child, SHGDN_INFOLDER, &text)) &&
+                        SUCCEEDED(StrRetToBufW(&text, child, shown, static_cast<UINT>(kPathBufferSize))) &&
+                        CompareStringOrdinal(shown, -1, name.c_str(), static_cast<int>(name.size()), TRUE) ==
+                            CSTR_EQUAL)
+                        ++count;
+                    CoTaskMemFree(child);
+                }
+            }
+        }
+        CoTaskMemFree(bin);
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return count;
+}
+
+std::wstring DeletedStatus(const std::wstring& display_name, DeleteMode asked, DeletedTo deleted_to) {
+    const std::wstring deleted = L"Deleted \"" + display_name + L"\"";
+    switch (deleted_to) {
+        case DeletedTo::RecycleBin:
+            return deleted + L" (it is in the Recycle Bin)";
+        case DeletedTo::Nowhere:
+            return deleted + (asked == DeleteMode::ForGood
+                                  ? L" for good (its drive has no Recycle Bin)"
+                                  : L" for good (the Recycle Bin could not take it)");
+        case DeletedTo::Unknown:
+            break;
+    }
+    return deleted + L" (the Recycle Bin could not be looked into for it)";
+}
+
 bool DriveHasRecycleBin(const std::wstring& path) {
     SHQUERYRBINFO info{};
     info.cbSize = sizeof(info);
     return SHQueryRecycleBinW(VolumeRoot(path).c_str(), &info) == S_OK;
 }
 
-bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::wstring& error) {
+bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::wstring& error,
+                     DeletedTo* deleted_to, RecycleBinCounter count) {
     error =
         L"Could not delete\n" + save.folder_path + L"\n\nIs the game still running, or a file in it open?";
     // A folder that went away since the list was made: the shell would only ask about it.
@@ -168,6 +226,8 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
             Exists(folder))
             return false;
         error.clear();
+        if (deleted_to)
+            *deleted_to = DeletedTo::Nowhere;
         return true;
     }
     if (!PlainPathNamesExactly(save.folder_path) || (header && !PlainPathNamesExactly(save.header_path))) {
@@ -188,9 +248,16 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     // Without FOF_WANTNUKEWARNING the shell would destroy, unasked, whatever the bin refuses
     // (a save larger than the bin holds).
     operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
+    const long long before = count(save.folder_name);
     const int result = SHFileOperationW(&operation);
     if (result == 0 && !operation.fAnyOperationsAborted && !Exists(folder)) {
         error.clear();
+        if (deleted_to) {
+            const long long after = before < 0 ? -1 : count(save.folder_name);
+            *deleted_to = after < 0        ? DeletedTo::Unknown
+                          : after > before ? DeletedTo::RecycleBin
+                                           : DeletedTo::Nowhere;
+        }
         return true;
     }
     return false;

@@ -43,6 +43,69 @@ TEST(DeleteSaveFiles, Xbox360FolderAndHeaderGoToTheRecycleBinTogether) {
     EXPECT_TRUE(PathExists(trash + L"\\info\\" + name + L".trashinfo")) << "and can be restored from there";
 }
 
+// What the bin's count says before and after the shell's operation: the bin's own count, or a
+// stand-in's. Under Wine the bin always takes the save; the shell destroying it after its own
+// too-large warning (Windows) is the count that did not grow.
+struct BinAnswer {
+    const char* label;
+    long long before, after;  // what the stand-in answers; for the bin's own count, what it must say
+    DeletedTo deleted_to;
+    const wchar_t* status;
+    bool own_count = false;
+};
+
+class DeleteToTheBin : public testing::TestWithParam<BinAnswer> {
+protected:
+    static inline int calls = 0;
+    static long long Count(const std::wstring&) {
+        return calls++ == 0 ? GetParam().before : GetParam().after;
+    }
+};
+
+TEST_P(DeleteToTheBin, SaysWhereTheSaveWent) {
+    IniTempFolder temp;
+    SaveFolderFixture saves(temp.PathOf(L"saves"));
+    const std::wstring name = UniqueSaveName(L"WHERE");
+    saves.AddFile(saves.AddXboxSave(name) + L"\\data.bin", 10);
+    const SaveEntry e = FindSaves(L"xbox", saves.folder(), L"").at(0);
+    TrashCleaner cleaner({name});
+    calls = 0;
+    const bool own = GetParam().own_count;
+    if (own) {
+        EXPECT_EQ(CountInRecycleBin(name), GetParam().before);
+    }
+    std::wstring error;
+    DeletedTo deleted_to = DeletedTo::Unknown;
+    ASSERT_TRUE(DeleteSaveFiles(nullptr, e, DeleteMode::ToRecycleBin, error, &deleted_to,
+                                own ? CountInRecycleBin : Count));
+    if (own) {
+        EXPECT_EQ(CountInRecycleBin(name), GetParam().after);
+    }
+    EXPECT_EQ(deleted_to, GetParam().deleted_to);
+    EXPECT_EQ(DeletedStatus(L"Harbour", DeleteMode::ToRecycleBin, deleted_to), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DeleteToTheBin,
+    testing::Values(BinAnswer{"TheBinsOwnCount", 0, 1, DeletedTo::RecycleBin,
+                              L"Deleted \"Harbour\" (it is in the Recycle Bin)", true},
+                    BinAnswer{"OneMore", 2, 3, DeletedTo::RecycleBin,
+                              L"Deleted \"Harbour\" (it is in the Recycle Bin)"},
+                    BinAnswer{"NoneMore", 2, 2, DeletedTo::Nowhere,
+                              L"Deleted \"Harbour\" for good (the Recycle Bin could not take it)"},
+                    BinAnswer{"FewerAfter", 2, 1, DeletedTo::Nowhere,
+                              L"Deleted \"Harbour\" for good (the Recycle Bin could not take it)"},
+                    BinAnswer{"UnreadableBefore", -1, 1, DeletedTo::Unknown,
+                              L"Deleted \"Harbour\" (the Recycle Bin could not be looked into for it)"},
+                    BinAnswer{"UnreadableAfter", 0, -1, DeletedTo::Unknown,
+                              L"Deleted \"Harbour\" (the Recycle Bin could not be looked into for it)"}),
+    [](const testing::TestParamInfo<BinAnswer>& info) { return info.param.label; });
+
+TEST(DeleteSaveFiles, ForGoodOnRequestSaysTheDriveHasNoBin) {
+    EXPECT_EQ(DeletedStatus(L"Harbour", DeleteMode::ForGood, DeletedTo::Nowhere),
+              L"Deleted \"Harbour\" for good (its drive has no Recycle Bin)");
+}
+
 TEST(DeleteSaveFiles, AMissingHeaderDoesNotStopTheFolder) {
     IniTempFolder temp;
     SaveFolderFixture saves(temp.PathOf(L"saves"));
