@@ -50,24 +50,32 @@ private:
     std::wstring message_;
 };
 
-// What the console control handler reaches: it runs on a thread of its own.
-struct CancelTarget {
-    std::atomic<std::uint8_t> cancel{0};
-    HANDLE job = nullptr;
-};
-CancelTarget* g_cancel_target = nullptr;
+// What the console control handler reaches. It runs on a thread of its own at any moment from
+// the start of --setup until the process ends, so both live as long as the process: the
+// cancel flag, and the job, made before the handler is installed and never closed here (the
+// system closes it when the process ends, which ends every process still in it).
+std::atomic<std::uint8_t> g_cancel{0};
+HANDLE g_job = nullptr;
 
 // Ctrl+C, Ctrl+Break and closing the console cancel the run as the Cancel button does: the
-// flag for the worker's next check, and the job's end for the command that runs now and every
-// process it started.
+// flag for the worker's next check (or for start-up's, before the run), and the job's end for
+// the command that runs now and every process it started.
 BOOL WINAPI OnConsoleControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
-    if (CancelTarget* target = g_cancel_target) {
-        target->cancel.exchange(1);
-        TerminateJobObject(target->job, 1);
-    }
+    g_cancel.exchange(1);
+    TerminateJobObject(g_job, 1);
     return TRUE;
+}
+
+// Installs the handler once per process; each run starts uncancelled.
+void HandleConsoleControl() {
+    g_cancel.exchange(0);
+    static const bool installed = [] {
+        g_job = CreateSetupJob().Release();
+        return SetConsoleCtrlHandler(OnConsoleControl, TRUE) != FALSE;
+    }();
+    (void)installed;
 }
 
 }  // namespace
@@ -76,12 +84,17 @@ void WriteStandardError(const std::wstring& line) {
     ConsoleStream(STD_ERROR_HANDLE).Write(line + L"\r\n");
 }
 
-int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
+int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options,
+                    const std::function<void(const std::atomic<std::uint8_t>&)>& console_joined) {
     // Ctrl+C reaches only processes on the console: attach to the one the launcher was
-    // started from (a GUI program has none of its own). Fails harmlessly without one. A parent
-    // that ignores Ctrl+C passes that on; this run wants it.
+    // started from (a GUI program has none of its own), with the handler already there, so a
+    // Ctrl+C from then on cancels. Fails harmlessly without one. A parent that ignores Ctrl+C
+    // passes that on; this run wants it.
+    HandleConsoleControl();
     AttachConsole(ATTACH_PARENT_PROCESS);
     SetConsoleCtrlHandler(nullptr, FALSE);
+    if (console_joined)
+        console_joined(g_cancel);
     ConsoleStream out(STD_OUTPUT_HANDLE);
     ConsoleStream err(STD_ERROR_HANDLE);
 
@@ -112,6 +125,9 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
         return kSetupFinished;
     }
 
+    // A cancel during start-up ends it before anything (more) is written.
+    if (g_cancel.load())
+        return kSetupCancelled;
     // The game copy is stored as the window's Run setup stores the game-copy box.
     std::wstring source =
         Trim(options.game_copy_given ? options.game_copy : manifest.user_values.setup_source);
@@ -119,20 +135,16 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
     const std::wstring store_error = StoreUserSetting(manifest, L"setup", L"source", source);
     if (!store_error.empty())
         err.Write(store_error + L"\r\n");
-
-    CancelTarget target;
-    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
-    target.job = job.Get();
-    g_cancel_target = &target;
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    if (g_cancel.load())
+        return kSetupCancelled;
 
     ConsoleReport report(out, err, options.yes);
     SetupWork work = SetupWorkFor(manifest, source, redo_all);
     // As the window's Run setup does it: the log afresh, then its first line, then the worker.
     OwnedHandle log_file(CreateFileW(work.log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    work.cancel = &target.cancel;
-    work.job = job.Get();
+    work.cancel = &g_cancel;
+    work.job = g_job;
     work.log_file = log_file.Valid() ? log_file.Get() : nullptr;
     work.report = &report;
     {
@@ -141,11 +153,10 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options) {
     }
     SetupWorker(work);
 
-    SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-    g_cancel_target = nullptr;
+    // The run's own verdict: a Ctrl+C after its end changes nothing.
     if (report.success())
         return kSetupFinished;
-    if (target.cancel.load())
+    if (report.message() == kSetupCancelledMessage)
         return kSetupCancelled;
     err.Write(report.message() + L"\r\n");
     return kSetupFailed;

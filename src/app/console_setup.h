@@ -2,6 +2,9 @@
 // corvane.exe --setup: the Setup page's run without a window, for a game project's CI and for
 // players without a desktop session.
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct Manifest;
@@ -24,7 +27,10 @@ enum ConsoleSetupExit : int {
 // goes to standard output as it is written to the setup log, questions and messages go to
 // standard error, Ctrl+C and Ctrl+Break cancel like the Cancel button. Takes the game title's
 // single-instance mutex first. `manifest` is loaded; the user settings are loaded here.
-int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options);
+// Tests pass `console_joined`, called with the cancel flag once the console is joined and its
+// Ctrl+C handled, before anything is read or written.
+int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options,
+                    const std::function<void(const std::atomic<std::uint8_t>&)>& console_joined = {});
 
 // One line on standard error (or the console started from): for --setup's messages before a
 // run, such as a manifest that does not load.

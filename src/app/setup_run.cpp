@@ -71,7 +71,7 @@ void StartSetup() {
     std::wstring store_error;
     const std::wstring source = StoreGameCopy(store_error);
     if (!w.setup.job)
-        w.setup.job = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
+        w.setup.job = CreateSetupJob();
 
     auto work = std::make_unique<SetupWork>(SetupWorkFor(m, source, redo_all));
     w.setup.log_file = OwnedHandle(CreateFileW(work->log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,

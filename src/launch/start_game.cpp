@@ -1,12 +1,9 @@
 #include "launch/start_game.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "base/inherit_only_win.h"
 #include "base/text.h"
 #include "launch/compose.h"
 #include "manifest/ini.h"
@@ -58,52 +55,6 @@ std::wstring RefusalFor(const Manifest& manifest, const LaunchPlan& plan) {
     }
     return {};
 }
-
-// Limits what the game inherits to its own standard handles. Inheriting every inheritable
-// handle would also hand it the launcher's own, such as the pipe that `corvane --play | more`
-// writes to, and `more` would then wait for the game instead of the launcher.
-class InheritOnly {
-public:
-    InheritOnly() = default;
-    InheritOnly(const InheritOnly&) = delete;
-    InheritOnly& operator=(const InheritOnly&) = delete;
-    ~InheritOnly() {
-        if (list_)
-            DeleteProcThreadAttributeList(list_);
-    }
-
-    // False when the list cannot be built; the game then inherits as without it.
-    bool Limit(const STARTUPINFOW& startup) {
-        for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-            // The list must not name a handle twice, nor anything that is not a handle.
-            if (handle && handle != INVALID_HANDLE_VALUE &&
-                std::find(handles_.begin(), handles_.end(), handle) == handles_.end()) {
-                handles_.push_back(handle);
-            }
-        }
-        SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-        if (handles_.empty() || size == 0)
-            return false;
-        buffer_.resize(size);
-        const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
-        if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
-            return false;
-        if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                       handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
-            DeleteProcThreadAttributeList(list);
-            return false;
-        }
-        list_ = list;
-        return true;
-    }
-    LPPROC_THREAD_ATTRIBUTE_LIST List() const { return list_; }
-
-private:
-    std::vector<HANDLE> handles_;  // the list points into this
-    std::vector<std::byte> buffer_;
-    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
-};
 
 struct ChildStdio {
     STARTUPINFOW startup{};

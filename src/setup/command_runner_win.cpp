@@ -1,6 +1,7 @@
 #include "setup/command_runner.h"
 
 #include "base/handles_win.h"
+#include "base/inherit_only_win.h"
 #include "base/text.h"
 #include "manifest/paths.h"
 #include "setup/progress_parse.h"
@@ -167,12 +168,22 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
         child_ends.Add(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inherit, OPEN_EXISTING, 0, nullptr));
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = write_raw;
-    startup.hStdError = write_raw;
+    // The command gets its output pipe and NUL, and none of the launcher's other handles: a
+    // process it leaves running must not hold, say, the pipe a CI job reads --setup's output
+    // from after the launcher has ended.
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup.StartupInfo);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nul;
+    startup.StartupInfo.hStdOutput = write_raw;
+    startup.StartupInfo.hStdError = write_raw;
+    DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED;
+    InheritOnly inherit_only;
+    if (inherit_only.Limit(startup.StartupInfo)) {
+        startup.StartupInfo.cb = sizeof(startup);
+        startup.lpAttributeList = inherit_only.List();
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
 
     const wchar_t* switches = delayed == DelayedExpansion::Off ? L" /d /v:off /s /c \"" : L" /d /s /c \"";
     std::wstring command_line = L"\"" + Interpreter() + L"\"" + switches + command + L"\"";
@@ -181,9 +192,8 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
     std::wstring writable = command_line;
     PROCESS_INFORMATION started{};
     const BOOL created =
-        CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
-                       const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup, &started);
+        CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags,
+                       const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup.StartupInfo, &started);
     child_ends.CloseAll();
     if (!created) {
         LogLine(run, L"Could not start: " + command_line);

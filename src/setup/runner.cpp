@@ -166,7 +166,7 @@ bool SetupWorker(SetupWork& work) {
     bool ok = ToolStage(run) && !Cancelled(run) && GameStage(run) && BuildSteps(run);
     if (Cancelled(run)) {
         ok = false;
-        run.message = L"Setup cancelled.";
+        run.message = kSetupCancelledMessage;
     }
     if (ok)
         run.message.clear();

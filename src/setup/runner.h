@@ -67,6 +67,9 @@ struct SetupRun {
     std::wstring log_text;
 };
 
+// The run's message when it was cancelled.
+inline constexpr wchar_t kSetupCancelledMessage[] = L"Setup cancelled.";
+
 // Runs every stage on the calling thread and ends with the report's Done. True on success.
 bool SetupWorker(SetupWork& work);
 // Runs SetupWorker on a new thread that owns `work` and frees it at the end. The thread's

@@ -23,3 +23,12 @@ std::wstring SetupHeaderLine(const SetupWork& work) {
     return (work.redo_all ? L"Setting up again (every step) " : L"Setting up ") + work.title + L" in " +
            work.places.root + L" (log: " + work.log_path + L")";
 }
+
+OwnedHandle CreateSetupJob() {
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job)
+        SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    return job;
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/handles_win.h"
 #include "setup/runner.h"
 
 // A SetupWork for the manifest's setup with the given game copy: the setup as loaded, the
@@ -15,3 +16,7 @@ SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, boo
 // "Setting up <title> in <root> (log: <log path>)", or "Setting up again (every step) ..."
 // when the run redoes a finished setup.
 std::wstring SetupHeaderLine(const SetupWork& work);
+
+// A job for the commands of setup runs. Closing it, which the system does when the launcher
+// ends in any way, ends every process still in it.
+OwnedHandle CreateSetupJob();

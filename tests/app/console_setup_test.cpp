@@ -12,14 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/console_setup.h"
 #include "app/startup.h"
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/utf8_win.h"
 #include "launch/start_game.h"
+#include "manifest/manifest.h"
 #include "startup_process.h"
 #include "support/demo_disc.h"
 #include "support/ini_fixture.h"
+#include "support/setup_helpers.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -107,6 +110,23 @@ public:
         return true;
     }
 
+    // Ends the launcher at once, as the task manager or a killed CI job would.
+    void Kill() { TerminateProcess(process_.Get(), 9); }
+    // True when the launcher's standard output has no writer left within `wait_ms`, that is,
+    // no process it started holds it either.
+    bool OutputClosed(DWORD wait_ms) {
+        const ULONGLONG start = GetTickCount64();
+        for (;;) {
+            Drain(out_read_.Get(), out_);
+            DWORD available = 0;
+            if (!PeekNamedPipe(out_read_.Get(), nullptr, 0, nullptr, &available, nullptr))
+                return GetLastError() == ERROR_BROKEN_PIPE;
+            if (GetTickCount64() - start > wait_ms)
+                return false;
+            Sleep(20);
+        }
+    }
+
     long exit_code() const { return exit_code_; }
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
@@ -162,6 +182,23 @@ std::wstring WaitingStepManifest(const IniTempFolder& folder, const std::string&
                         "[game]\ntitle=" + title + "\nexe=game.exe\n[step.wait]\nlabel=Wait\n" +
                             "command=\"" + ToUtf8(folder.PathOf(L"step-game.exe")) + "\" --ready " +
                             ToUtf8(events.ready_name) + " --wait " + ToUtf8(events.release_name) + "\n");
+}
+
+// --setup on WaitingStepManifest, once its step's game runs: that game process (empty after a
+// failure, which is reported).
+OwnedHandle StartWaitingStep(Launcher& launcher, const IniTempFolder& folder, const std::string& title,
+                             const StepEvents& events) {
+    if (!launcher.Start({L"--setup", L"--manifest", WaitingStepManifest(folder, title, events)})) {
+        ADD_FAILURE() << "corvane --setup did not start";
+        return {};
+    }
+    if (WaitForSingleObject(events.ready.Get(), 30000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the step's game never ran";
+        return {};
+    }
+    const DWORD grandchild = FindRunningInstance(folder.PathOf(L"step-game.exe"));
+    EXPECT_NE(grandchild, 0u);
+    return OwnedHandle(grandchild ? OpenProcess(SYNCHRONIZE, FALSE, grandchild) : nullptr);
 }
 
 TEST(ConsoleSetup, WithoutASetupExitsWith3) {
@@ -254,13 +291,8 @@ TEST(ConsoleSetup, CtrlCEndsTheStepsProcessTreeAndExitsWith2) {
     ASSERT_TRUE(console.ok());
     IniTempFolder folder;
     StepEvents events(L"Cancel");
-    const std::wstring manifest = WaitingStepManifest(folder, "Cancel test", events);
     Launcher launcher;
-    ASSERT_TRUE(launcher.Start({L"--setup", L"--manifest", manifest}));
-    ASSERT_EQ(WaitForSingleObject(events.ready.Get(), 30000), WAIT_OBJECT_0) << "the step's game never ran";
-    const DWORD grandchild = FindRunningInstance(folder.PathOf(L"step-game.exe"));
-    ASSERT_NE(grandchild, 0u);
-    OwnedHandle game(OpenProcess(SYNCHRONIZE, FALSE, grandchild));
+    const OwnedHandle game = StartWaitingStep(launcher, folder, "Cancel test", events);
     ASSERT_TRUE(game.Valid());
 
     console.IgnoreCtrlC();
@@ -272,6 +304,76 @@ TEST(ConsoleSetup, CtrlCEndsTheStepsProcessTreeAndExitsWith2) {
     EXPECT_TRUE(EndsWith(launcher.out(), "\r\n\r\nSetup cancelled.\r\n")) << launcher.out();
     EXPECT_EQ(launcher.out(), FileBytes(folder.PathOf(L"setup.log")));
     EXPECT_EQ(launcher.err(), "") << "a cancel is not a failure to explain";
+}
+
+TEST(ConsoleSetup, KillingTheLauncherEndsTheStepsProcesses) {
+    IniTempFolder folder;
+    StepEvents events(L"Kill");
+    Launcher launcher;
+    const OwnedHandle game = StartWaitingStep(launcher, folder, "Kill test", events);
+    ASSERT_TRUE(game.Valid());
+
+    launcher.Kill();
+    ASSERT_TRUE(launcher.Finish());
+    EXPECT_EQ(WaitForSingleObject(game.Get(), 10000), WAIT_OBJECT_0)
+        << "the step's process outlived the launcher";
+}
+
+// A CI job reads --setup's output through a pipe and waits for it to close. A process that a
+// step leaves running must not hold it open after the launcher has ended.
+TEST(ConsoleSetup, TheOutputClosesWhenTheLauncherEndsThoughAStepLeftAProcessRunning) {
+    IniTempFolder folder;
+    const std::wstring helper = CopyHelperProgram(folder.path(), L"corvane-helper.exe");
+    const std::wstring manifest =
+        folder.Write(L"launcher.ini",
+                     "[game]\ntitle=Leftover test\nexe=game.exe\n[step.leave]\nlabel=Leave\n"
+                     "command=\"" +
+                         ToUtf8(helper) + "\" leave\n");
+    Launcher launcher;
+    ASSERT_TRUE(launcher.Start({L"--setup", L"--manifest", manifest}));
+    ASSERT_TRUE(launcher.Finish());
+    EXPECT_EQ(launcher.exit_code(), 0) << launcher.err();
+    EXPECT_NE(launcher.out().find("\r\nleft "), std::string::npos) << launcher.out();
+    EXPECT_TRUE(launcher.OutputClosed(10000))
+        << "something the step started still holds the launcher's output";
+}
+
+// Ctrl+C from the moment --setup has joined the console, before the run has started: nothing is
+// done and it ends as a cancel. In a process of its own (a copy of this test program) that runs
+// --setup's code itself, so that the Ctrl+C comes at that moment; a Ctrl+C that nothing handles
+// would end that process at once, with exit code 0.
+int CancelDuringStartUp() {
+    IniTempFolder folder;
+    folder.Write(
+        L"launcher.ini",
+        "[game]\ntitle=Early cancel test\nexe=game.exe\n[step.build]\nlabel=Build\ncommand=echo built\n");
+    SharedConsole console;
+    Manifest manifest;
+    std::wstring error;
+    if (!console.ok() || !LoadManifest(folder.PathOf(L"launcher.ini"), manifest, error))
+        return 10;
+    bool seen = false;
+    const int code = RunConsoleSetup(manifest, {true, L"C:\\copy.iso", false},
+                                     [&seen](const std::atomic<std::uint8_t>& cancel) {
+                                         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+                                             return;
+                                         // The handler runs on a thread of its own.
+                                         for (int i = 0; i < 1000 && !cancel.load(); ++i)
+                                             Sleep(10);
+                                         seen = cancel.load() != 0;
+                                     });
+    if (!seen)
+        return 11;
+    if (std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log"))))
+        return 12;
+    if (std::filesystem::exists(std::filesystem::path(folder.PathOf(L"launcher.user.ini"))))
+        return 13;  // the game copy was stored
+    return code == 2 ? 42 : 20 + code;
+}
+
+TEST(ConsoleSetup, CtrlCDuringStartUpEndsItWithNothingDoneAndExit2) {
+    // 42: exit code 2 and neither setup.log nor the user settings written.
+    EXPECT_EXIT(ExitProcess(static_cast<UINT>(CancelDuringStartUp())), ::testing::ExitedWithCode(42), "");
 }
 
 TEST(ConsoleSetup, ASecondSetupOfTheSameGameIsRefused) {

@@ -175,3 +175,15 @@ TEST_F(CommandEnvironmentTest, NoPathAtAllGetsOneWithTheSystemFolders) {
     EXPECT_THAT(Utf8(Seen()[L"Path"]), Not(HasSubstr(";;")));
     EXPECT_EQ(CommandEnvironment(environment, L"C:\\W")[L"Path"].substr(0, 12), L"C:\\W\\System3");
 }
+
+// A command gets only its output pipe and NUL: here an inheritable event of this program,
+// which the command's program would signal if it had inherited it.
+TEST_F(CommandRunner, ACommandInheritsNoneOfTheLaunchersHandles) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    OwnedHandle event(CreateEventW(&inheritable, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(event.Valid());
+    const std::wstring helper = CopyHelperProgram(folder.path(), L"corvane-helper.exe");
+    const auto number = std::to_wstring(reinterpret_cast<std::uintptr_t>(event.Get()));
+    EXPECT_EQ(Command(L"\"" + helper + L"\" signal " + number), 3) << "the handle number means nothing there";
+    EXPECT_EQ(WaitForSingleObject(event.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}

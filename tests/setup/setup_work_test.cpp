@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/handles_win.h"
 #include "manifest/manifest.h"
 #include "setup/setup_work.h"
 #include "support/ini_fixture.h"
+#include "support/setup_helpers.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ TEST(SetupHeaderLine, NamesTheGameTheRootAndTheLog) {
     EXPECT_EQ(SetupHeaderLine(SetupWorkFor(manifest, L"", true)),
               L"Setting up again (every step) Header test in " + manifest.root + L" (log: " +
                   folder.PathOf(L"setup.log") + L")");
+}
+
+// The system closes the job when the launcher ends in any way (here: its last handle is
+// closed), and every process still in it ends then.
+TEST(CreateSetupJob, EndsItsProcessesWhenItIsClosed) {
+    OwnedHandle job = CreateSetupJob();
+    ASSERT_TRUE(job.Valid());
+
+    IniTempFolder folder;
+    std::wstring command_line = L"\"" + CopyHelperProgram(folder.path(), L"corvane-helper.exe") + L"\" sleep";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                               CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started));
+    OwnedHandle process(started.hProcess);
+    OwnedHandle thread(started.hThread);
+    ASSERT_TRUE(AssignProcessToJobObject(job.Get(), process.Get()));
+    ResumeThread(thread.Get());
+    job.Reset();
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -92,19 +93,42 @@ int Chatty(int n) {
     return 0;
 }
 
-int Parent() {
+// Starts a copy of this program in the "sleep" role; its thread handle is closed.
+bool StartSleeper(BOOL inherit_handles, PROCESS_INFORMATION& child) {
     std::wstring command_line = L"\"" + ModulePath() + L"\" sleep";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &child))
-        return 2;
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, inherit_handles, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &child))
+        return false;
     CloseHandle(child.hThread);
+    return true;
+}
+
+int Parent() {
+    PROCESS_INFORMATION child{};
+    if (!StartSleeper(FALSE, child))
+        return 2;
     Print("pids " + std::to_string(GetCurrentProcessId()) + " " + std::to_string(child.dwProcessId) +
           "\r\nREADY\r\n");
     WaitForSingleObject(child.hProcess, 120000);
     CloseHandle(child.hProcess);
+    return 0;
+}
+
+// Signals the event of the handle number given, when this process has it: 0 when it did.
+int Signal(const std::wstring& handle) {
+    return SetEvent(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(handle)))) ? 0 : 3;
+}
+
+// Starts a copy of itself that sleeps, handing it every handle it may inherit, and ends at
+// once: the copy is left running.
+int Leave() {
+    PROCESS_INFORMATION child{};
+    if (!StartSleeper(TRUE, child))
+        return 2;
+    CloseHandle(child.hProcess);
+    Print("left " + std::to_string(child.dwProcessId) + " running\r\n");
     return 0;
 }
 
@@ -129,6 +153,10 @@ bool RunHelperRoleIfAsked() {
         code = Winget(args);
     else if (args.size() >= 3 && args[1] == L"chatty")
         code = Chatty(std::stoi(args[2]));
+    else if (args.size() >= 3 && args[1] == L"signal")
+        code = Signal(args[2]);
+    else if (args.size() >= 2 && args[1] == L"leave")
+        code = Leave();
     else if (args.size() >= 2 && args[1] == L"parent")
         code = Parent();
     else if (args.size() >= 2 && args[1] == L"sleep") {
