@@ -81,48 +81,50 @@ int wmain() {
     }
     std::printf("made %d xbox360 saves in %.1f s\n", kSaves, Seconds() - made_start);
 
-    AppState& app = App();
+    Manifest manifest;
     std::wstring error;
     if (!LoadManifest(folder.Write(L"launcher.ini",
                                    "[game]\ntitle=Bench\nexe=game.exe\n[saves]\nformat=xbox360\n"
                                    "dir=saves\n"),
-                      app.manifest, error)) {
+                      manifest, error)) {
         std::printf("manifest: %ls\n", error.c_str());
         return 1;
     }
-    LoadUserSettings(app.manifest);
-    ResolveAllFilters(app.manifest);
-    app.window_title = WindowTitle(app.manifest.title);
-    app.instance = GetModuleHandleW(nullptr);
+    LoadUserSettings(manifest);
+    ResolveAllFilters(manifest);
+    WindowStart start;
+    start.manifest = &manifest;
+    start.instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    RegisterMainWindowClass(app.instance);
-    HWND window = CreateMainWindow(app.instance);
+    RegisterMainWindowClass(start.instance, manifest);
+    HWND window = CreateMainWindow(start);
     if (!window) {
         std::printf("no window\n");
         return 1;
     }
     ShowWindow(window, SW_SHOWNOACTIVATE);
     Pump();
+    MainWindow& w = *MainWindowOf(window);
 
     const std::wstring base = saves.folder() + L"\\00000001";
     // Warm both paths once, so neither pays for a cold cache.
-    RefreshSavesList();
+    RefreshSavesList(w);
     std::uint64_t bare_total = BareWalk(base);
-    const int listed = static_cast<int>(SendMessageW(Window().saves_list, LVM_GETITEMCOUNT, 0, 0));
+    const int listed = static_cast<int>(SendMessageW(w.saves_list, LVM_GETITEMCOUNT, 0, 0));
 
     // The three measurements take turns, so a busy machine slows each of them alike.
     double ours = 1e30, bare = 1e30, discovery = 1e30, headers = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         double start = Seconds();
-        RefreshSavesList();
+        RefreshSavesList(w);
         ours = std::min(ours, Seconds() - start);
         Pump();
         start = Seconds();
         bare_total = BareWalk(base);
         bare = std::min(bare, Seconds() - start);
         start = Seconds();
-        const std::vector<SaveEntry> found = FindSaves(TheManifest());
+        const std::vector<SaveEntry> found = FindSaves(manifest);
         discovery = std::min(discovery, Seconds() - start);
         start = Seconds();
         std::size_t units = 0;
@@ -131,7 +133,7 @@ int wmain() {
         headers = std::min(headers, Seconds() - start + (units == 0 ? 1 : 0));
     }
     std::uint64_t ours_total = 0;
-    for (const SaveEntry& e : Window().saves)
+    for (const SaveEntry& e : w.saves)
         ours_total += e.size;
     DestroyWindow(window);
     Pump();

@@ -18,19 +18,6 @@
 
 namespace {
 
-// The loaded pictures and the cover-scaled canvas, kept between layout passes so that only
-// a new client size (or new art) pays for scaling and blurring. UI thread only.
-struct BackgroundArt {
-    ArtImage art;
-    ArtImage logo;
-    ArtImage canvas;  // the art at the client size it was made for; 0 by 0 when invalid
-};
-
-BackgroundArt& Art() {
-    static BackgroundArt art;
-    return art;
-}
-
 std::wstring Describe(const Manifest& manifest, BackgroundArt& art) {
     const std::wstring choice = Trim(manifest.user_values.background);
     const std::wstring name = PathFindFileNameW(choice.c_str());
@@ -101,29 +88,27 @@ std::wstring PickImage(HWND owner) {
 
 }  // namespace
 
-void LoadBackgroundAndLogo() {
-    BackgroundArt& art = Art();
+void LoadBackgroundAndLogo(MainWindow& w) {
+    BackgroundArt& art = w.art;
     art = BackgroundArt{};
-    const Manifest& manifest = TheManifest();
+    const Manifest& manifest = w.manifest;
     const std::wstring description = Describe(manifest, art);
     // No logo without a background; a logo that cannot be read is simply left out.
     if (!art.art.Empty() && !manifest.logo.empty())
         LoadFirstArt(manifest, manifest.logo, art.logo, LargestDrawnSize(false));
-    WindowState& w = Window();
     w.background_description = description;
     if (w.background_label)
         SetWindowTextW(w.background_label, description.c_str());
 }
 
-bool HasBackgroundArt() {
-    return !Art().art.Empty();
+bool HasBackgroundArt(MainWindow& w) {
+    return !w.art.art.Empty();
 }
 
-void ComposeBackground() {
-    WindowState& w = Window();
+void ComposeBackground(MainWindow& w) {
     w.background_brush.Reset();
     w.background_bitmap.Reset();
-    BackgroundArt& art = Art();
+    BackgroundArt& art = w.art;
     RECT client{};
     GetClientRect(w.window, &client);
     const int width = client.right - client.left;
@@ -144,20 +129,20 @@ void ComposeBackground() {
         w.background_brush.Reset(CreatePatternBrush(w.background_bitmap.Get()));
 }
 
-void ChooseBackgroundImage() {
-    const std::wstring path = PickImage(Window().window);
+void ChooseBackgroundImage(MainWindow& w) {
+    const std::wstring path = PickImage(w.window);
     if (!path.empty())
-        UseChosenBackground(path);
+        UseChosenBackground(w, path);
 }
 
-bool UseChosenBackground(const std::wstring& path) {
-    Manifest& manifest = TheManifest();
+bool UseChosenBackground(MainWindow& w, const std::wstring& path) {
+    Manifest& manifest = w.manifest;
     ArtImage scratch;
     if (LoadFirstArt(manifest, path, scratch, LargestDrawnSize(true))) {
-        SetStatusIfAny(SetBackgroundChoice(manifest, path));
+        w.SetStatusIfAny(SetBackgroundChoice(manifest, path));
         return true;
     }
-    MessageBoxW(Window().window, FitForMessageBox(L"Cannot read this image:\n" + path).c_str(),
-                GameTitle().c_str(), MB_ICONERROR);
+    MessageBoxW(w.window, FitForMessageBox(L"Cannot read this image:\n" + path).c_str(),
+                w.game_title().c_str(), MB_ICONERROR);
     return false;
 }

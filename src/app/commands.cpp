@@ -27,51 +27,49 @@ namespace {
 constexpr LRESULT kLogLimit = 4000000;
 
 // The key setting whose binding box this is, or null.
-SettingDef* BindingSetting(HWND box) {
+SettingDef* BindingSetting(MainWindow& w, HWND box) {
     if (!box)
         return nullptr;
     const int index = GetDlgCtrlID(box) - kIdBindingBase;
-    auto& settings = TheManifest().settings;
+    auto& settings = w.manifest.settings;
     if (index < 0 || static_cast<std::size_t>(index) >= settings.size())
         return nullptr;
     SettingDef& s = settings[static_cast<std::size_t>(index)];
     return s.type == SettingType::Key && s.control_handle == box ? &s : nullptr;
 }
 
-void BindingCommand(int index, int code) {
-    WindowState& w = Window();
-    SettingDef& s = TheManifest().settings[static_cast<std::size_t>(index)];
+void BindingCommand(MainWindow& w, int index, int code) {
+    SettingDef& s = w.manifest.settings[static_cast<std::size_t>(index)];
     if (code == BN_CLICKED)
-        EditBinding(s, false);
+        EditBinding(w, s, false);
     else if (code == BN_SETFOCUS)
         SetPadHighlight(s.pad_index);
     else if (code == BN_KILLFOCUS && IsWindowEnabled(w.window))
         SetPadHighlight(-1);
 }
 
-bool TableCommand(int id) {
-    WindowState& w = Window();
+bool TableCommand(MainWindow& w, int id) {
     switch (id) {
         case kIdPlay:
             // Enter reaches here through the dialog rules even while Play is disabled (during
             // a setup run), so the button's state is checked as well as the game's.
             if (!w.game_process && IsWindowEnabled(w.play))
-                StartGameFromWindow();
+                StartGameFromWindow(w);
             return true;
         case kIdQuit:
             SendMessageW(w.window, WM_CLOSE, 0, 0);
             return true;
         case kIdSave:
-            SaveCommand();
+            SaveCommand(w);
             return true;
         case kIdReset:
-            ResetCommand();
+            ResetCommand(w);
             return true;
         case kIdOpenLog:
-            OpenLogCommand();
+            OpenLogCommand(w);
             return true;
         case kIdOpenFolder:
-            OpenFolderCommand();
+            OpenFolderCommand(w);
             return true;
         case kIdShowConsole:
         case kIdCloseOnLaunch:
@@ -81,25 +79,25 @@ bool TableCommand(int id) {
         case kIdProgress:
             return true;
         case kIdDiscImage:
-            ChooseDiscImage();
+            ChooseDiscImage(w);
             return true;
         case kIdFolder:
-            ChooseGameFolder();
+            ChooseGameFolder(w);
             return true;
         case kIdRunSetup:
-            StartSetup();
+            StartSetup(w);
             return true;
         case kIdCancelSetup:
-            CancelSetupCommand();
+            CancelSetupCommand(w);
             return true;
         case kIdChooseBackground:
-            ChooseBackgroundImage();
+            ChooseBackgroundImage(w);
             return true;
         case kIdGameArt:
-            SetStatusIfAny(SetBackgroundChoice(TheManifest(), L""));
+            w.SetStatusIfAny(SetBackgroundChoice(w.manifest, L""));
             return true;
         case kIdNoBackground:
-            SetStatusIfAny(SetBackgroundChoice(TheManifest(), L"none"));
+            w.SetStatusIfAny(SetBackgroundChoice(w.manifest, L"none"));
             return true;
         default:
             return false;
@@ -108,64 +106,62 @@ bool TableCommand(int id) {
 
 }  // namespace
 
-bool OnCommand(WPARAM wparam, LPARAM lparam) {
-    WindowState& w = Window();
+bool OnCommand(MainWindow& w, WPARAM wparam, LPARAM lparam) {
     const int id = LOWORD(wparam);
     const int code = HIWORD(wparam);
     const auto sender = reinterpret_cast<HWND>(lparam);
-    const int setting_count = static_cast<int>(TheManifest().settings.size());
+    const int setting_count = static_cast<int>(w.manifest.settings.size());
 
-    if (w.saves_list && sender &&
-        sender == reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0)))
+    if (sender && sender == w.label_edit)
         return false;
     if (id == kIdNavigation) {
         if (code != LBN_SELCHANGE)
             return false;
         const LRESULT selection = SendMessageW(w.navigation, LB_GETCURSEL, 0, 0);
         if (selection >= 0)
-            ShowPage(static_cast<int>(selection));
+            ShowPage(w, static_cast<int>(selection));
         return true;
     }
     switch (id) {
         case kIdSavesFolder:
-            OpenSavesFolder();
+            OpenSavesFolder(w);
             return true;
         case kIdRefreshSaves:
-            RefreshSavesList();
+            RefreshSavesList(w);
             return true;
         case kIdRename:
-            StartRename();
+            StartRename(w);
             return true;
         case kIdDelete:
-            DeleteSelectedSave();
+            DeleteSelectedSave(w);
             return true;
         default:
             break;
     }
     if (id >= kIdBindingBase && id < kIdBindingBase + setting_count) {
-        BindingCommand(id - kIdBindingBase, code);
+        BindingCommand(w, id - kIdBindingBase, code);
         return true;
     }
     if (id == kIdExtraArgs || id == kIdExtraEnv || id >= kIdSettingBase)
-        return OnSettingCommand(id, code);
+        return OnSettingCommand(w, id, code);
     if (code != 0)
         return false;
-    return TableCommand(id);
+    return TableCommand(w, id);
 }
 
-bool OnNotify(LPARAM lparam, LRESULT& result) {
-    WindowState& w = Window();
+bool OnNotify(MainWindow& w, LPARAM lparam, LRESULT& result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lparam);
     if (header->code == NM_CUSTOMDRAW && w.background_brush && IsAutoCheckbox(header->hwndFrom)) {
-        result = CustomDrawCheckbox(*reinterpret_cast<const NMCUSTOMDRAW*>(lparam));
+        result = CustomDrawCheckbox(w, *reinterpret_cast<const NMCUSTOMDRAW*>(lparam));
         return true;
     }
     if (header->idFrom != kIdSavesList || !w.saves_list || header->hwndFrom != w.saves_list)
         return false;
     switch (header->code) {
         case LVN_ENDLABELEDITW: {
+            w.label_edit = nullptr;
             const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
-            result = edit->item.pszText && RenameSave(edit->item.iItem, edit->item.pszText) ? 1 : 0;
+            result = edit->item.pszText && RenameSave(w, edit->item.iItem, edit->item.pszText) ? 1 : 0;
             return true;
         }
         case LVN_BEGINLABELEDITW: {
@@ -174,7 +170,7 @@ bool OnNotify(LPARAM lparam, LRESULT& result) {
                 return true;
             }
             int limit = 127;
-            const Manifest& m = TheManifest();
+            const Manifest& m = w.manifest;
             if (!m.saves.name_setting.empty())
                 for (const SettingDef& s : m.settings)
                     if (s.type == SettingType::Text && ToLower(s.name) == ToLower(m.saves.name_setting) &&
@@ -183,28 +179,29 @@ bool OnNotify(LPARAM lparam, LRESULT& result) {
             HWND edit = reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0));
             if (edit)
                 SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+            w.label_edit = edit;
             result = 0;
             return true;
         }
         case LVN_KEYDOWN: {
             const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lparam);
             if (key->wVKey == VK_F2)
-                StartRename();
+                StartRename(w);
             else if (key->wVKey == VK_DELETE)
-                DeleteSelectedSave();
+                DeleteSelectedSave(w);
             result = 0;
             return true;
         }
         case LVN_GETDISPINFOW: {
             auto* cell = reinterpret_cast<NMLVDISPINFOW*>(lparam);
             if (cell->item.mask & LVIF_TEXT)
-                SaveCellText(cell->item.iItem, cell->item.iSubItem, cell->item.pszText,
+                SaveCellText(w, cell->item.iItem, cell->item.iSubItem, cell->item.pszText,
                              cell->item.cchTextMax);
             result = 0;
             return true;
         }
         case LVN_ITEMCHANGED:
-            UpdateSaveButtons();
+            UpdateSaveButtons(w);
             result = 0;
             return true;
         default:
@@ -212,60 +209,59 @@ bool OnNotify(LPARAM lparam, LRESULT& result) {
     }
 }
 
-bool OnContextMenu(HWND target, LPARAM position) {
-    SettingDef* s = BindingSetting(target);
+bool OnContextMenu(MainWindow& w, HWND target, LPARAM position) {
+    SettingDef* s = BindingSetting(w, target);
     if (!s)
         return false;
-    ShowBindingMenu(*s, position);
+    ShowBindingMenu(w, *s, position);
     return true;
 }
 
-void SaveCommand() {
-    ReadControls();
-    const std::wstring& file = TheManifest().user_settings;
+void SaveCommand(MainWindow& w) {
+    ReadControls(w);
+    const std::wstring& file = w.manifest.user_settings;
     std::wstring error;
-    if (!MayOverwriteUserSettings())
-        SetStatus(L"Not saved: " + file + L" was left as it is");
-    else if (SaveUserSettings(TheManifest(), error))
-        SetStatus(L"Saved to " + file);
+    if (!MayOverwriteUserSettings(w))
+        w.SetStatus(L"Not saved: " + file + L" was left as it is");
+    else if (SaveUserSettings(w.manifest, error))
+        w.SetStatus(L"Saved to " + file);
     else
-        SetStatus(error);
+        w.SetStatus(error);
 }
 
-void ResetCommand() {
+void ResetCommand(MainWindow& w) {
     // LoadControls writes the launcher options back from memory, and a checkbox click does not
     // read them, so they are taken from the controls first and survive the reset.
-    ReadControls();
-    for (SettingDef& s : TheManifest().settings)
+    ReadControls(w);
+    for (SettingDef& s : w.manifest.settings)
         s.value = s.default_value;
-    LoadControls();
-    RefreshLaunchPreview();
-    SetStatus(L"Defaults restored (not saved yet)");
+    LoadControls(w);
+    RefreshLaunchPreview(w);
+    w.SetStatus(L"Defaults restored (not saved yet)");
 }
 
-void OpenLogCommand() {
-    const Manifest& m = TheManifest();
+void OpenLogCommand(MainWindow& w) {
+    const Manifest& m = w.manifest;
     const std::wstring path = ResolvePath(m.root, ExpandPlaceholders(m, m.log));
     if (IsFile(path))
-        ShellExecuteW(Window().window, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(w.window, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else
-        SetStatus(L"No log yet: " + path);
+        w.SetStatus(L"No log yet: " + path);
 }
 
-void OpenFolderCommand() {
-    ShellExecuteW(Window().window, L"open", TheManifest().root.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+void OpenFolderCommand(MainWindow& w) {
+    ShellExecuteW(w.window, L"open", w.manifest.root.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void CancelSetupCommand() {
-    WindowState& w = Window();
+void CancelSetupCommand(MainWindow& w) {
     if (!w.setup.worker)
         return;
     CancelSetupRun(w.setup);
-    SetStatus(L"Cancelling\u2026");
+    w.SetStatus(L"Cancelling\u2026");
 }
 
-void AppendSetupLog(const std::wstring& text) {
-    if (HWND log = Window().setup_log)
+void AppendSetupLog(MainWindow& w, const std::wstring& text) {
+    if (HWND log = w.setup_log)
         AppendBoundedLog(log, text);
 }
 
@@ -280,9 +276,8 @@ void AppendBoundedLog(HWND log, const std::wstring& text) {
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void OnSetupDone(bool success, const std::wstring& message) {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
+    Manifest& m = w.manifest;
     // The worker posts this as its last act, so the wait is only for its thread to end.
     if (w.setup.worker) {
         WaitForSingleObject(w.setup.worker.Get(), INFINITE);
@@ -293,18 +288,18 @@ void OnSetupDone(bool success, const std::wstring& message) {
     const bool cancelled = w.setup.cancel.load() != 0;
     if (cancelled)
         w.setup.job.Reset();
-    SetSetupRunning(false);
+    SetSetupRunning(w, false);
     if (w.run_setup)
         SetWindowTextW(w.run_setup, IsSetupNeeded(m) ? L"Run setup" : L"Set up again\u2026");
-    RefreshGameCopyNote();
-    LayoutWindow();
-    RefreshStatusLine();
+    RefreshGameCopyNote(w);
+    LayoutWindow(w);
+    RefreshStatusLine(w);
     if (success) {
         if (ReadIniSection(m.user_settings, L"launcher").empty())
-            ShowPage(w.first_page);
-        SetStatus(L"Setup finished. Press Play.");
+            ShowPage(w, w.first_page);
+        w.SetStatus(L"Setup finished. Press Play.");
     } else {
-        SetStatus(message);
+        w.SetStatus(message);
         if (!cancelled)
             MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
     }

@@ -5,21 +5,23 @@
 
 #include <string>
 
+struct MainWindow;
+
 // WM_COMMAND; false means default processing.
-bool OnCommand(WPARAM wparam, LPARAM lparam);
+bool OnCommand(MainWindow& w, WPARAM wparam, LPARAM lparam);
 // WM_NOTIFY; false means default processing, else `result` is the answer.
-bool OnNotify(LPARAM lparam, LRESULT& result);
+bool OnNotify(MainWindow& w, LPARAM lparam, LRESULT& result);
 // WM_CONTEXTMENU; false means default processing.
-bool OnContextMenu(HWND target, LPARAM position);
+bool OnContextMenu(MainWindow& w, HWND target, LPARAM position);
 
-void SaveCommand();
-void ResetCommand();
-void OpenLogCommand();
-void OpenFolderCommand();
-void CancelSetupCommand();
+void SaveCommand(MainWindow& w);
+void ResetCommand(MainWindow& w);
+void OpenLogCommand(MainWindow& w);
+void OpenFolderCommand(MainWindow& w);
+void CancelSetupCommand(MainWindow& w);
 
-void AppendSetupLog(const std::wstring& text);
+void AppendSetupLog(MainWindow& w, const std::wstring& text);
 // Appends to a read-only log edit, first dropping its older half when it holds more than
 // 4,000,000 characters.
 void AppendBoundedLog(HWND log, const std::wstring& text);
-void OnSetupDone(bool success, const std::wstring& message);
+void OnSetupDone(MainWindow& w, bool success, const std::wstring& message);

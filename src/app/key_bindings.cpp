@@ -21,31 +21,28 @@ BindingTarget TargetFor(SettingDef& s) {
     return target;
 }
 
-BindingHost HostFor(SettingDef& s) {
-    WindowState& w = Window();
+BindingHost HostFor(MainWindow& w, SettingDef& s) {
     BindingHost host;
     host.main_window = w.window;
-    host.scheme = TheManifest().key_scheme;
+    host.scheme = w.manifest.key_scheme;
     host.dpi = w.dpi;
     host.font = w.normal_font.Get();
     host.set_pad_highlight = SetPadHighlight;
-    host.value_changed = [&s] {
-        WindowState& state = Window();
-        state.suppress_change = true;
+    host.value_changed = [&w, &s] {
+        w.suppress_change = true;
         ShowValue(s);
-        state.suppress_change = false;
-        RefreshLaunchPreview();  // the game's form of the value may have changed
+        w.suppress_change = false;
+        RefreshLaunchPreview(w);  // the game's form of the value may have changed
     };
-    host.set_status = SetStatus;
-    for (const SettingDef& other : TheManifest().settings) {
+    host.set_status = [&w](const std::wstring& text) { w.SetStatus(text); };
+    for (const SettingDef& other : w.manifest.settings) {
         if (other.type == SettingType::Key && &other != &s)
             host.others.push_back(BindingView{other.label, other.value});
     }
     return host;
 }
 
-PadLook CurrentPadLook() {
-    const WindowState& w = Window();
+PadLook CurrentPadLook(const MainWindow& w) {
     PadLook look;
     look.dpi = w.dpi;
     look.font = w.normal_font.Get();
@@ -55,9 +52,9 @@ PadLook CurrentPadLook() {
     return look;
 }
 
-std::vector<PadBinding> CurrentPadBindings() {
+std::vector<PadBinding> CurrentPadBindings(const MainWindow& w) {
     std::vector<PadBinding> bindings;
-    for (const SettingDef& s : TheManifest().settings) {
+    for (const SettingDef& s : w.manifest.settings) {
         if (s.type == SettingType::Key && s.pad_index >= 0 && s.control_handle)
             bindings.push_back(PadBinding{s.pad_index, s.control_handle, s.label, s.value});
     }
@@ -66,21 +63,28 @@ std::vector<PadBinding> CurrentPadBindings() {
 
 }  // namespace
 
-void EditBinding(SettingDef& setting, bool add) {
+void EditBinding(MainWindow& w, SettingDef& setting, bool add) {
     BindingTarget target = TargetFor(setting);
-    EditBinding(target, HostFor(setting), add);
+    EditBinding(target, HostFor(w, setting), add);
 }
 
-void ShowBindingMenu(SettingDef& setting, LPARAM position) {
+void ShowBindingMenu(MainWindow& w, SettingDef& setting, LPARAM position) {
     BindingTarget target = TargetFor(setting);
-    ShowBindingMenu(target, HostFor(setting), position);
+    ShowBindingMenu(target, HostFor(w, setting), position);
 }
 
-HWND CreateWindowPadWidget(HWND parent, HINSTANCE instance) {
+HWND CreateWindowPadWidget(MainWindow& w, HWND parent, HINSTANCE instance) {
     PadHost host;
     host.main_window = parent;
-    host.scheme = TheManifest().key_scheme;
-    host.look = [] { return HasWindowState() ? CurrentPadLook() : PadLook{}; };
-    host.bindings = [] { return HasWindowState() ? CurrentPadBindings() : std::vector<PadBinding>{}; };
+    host.scheme = w.manifest.key_scheme;
+    // The widget finds the window's state through the window: none once the window has ended.
+    host.look = [parent] {
+        const MainWindow* w = MainWindowOf(parent);
+        return w ? CurrentPadLook(*w) : PadLook{};
+    };
+    host.bindings = [parent] {
+        MainWindow* w = MainWindowOf(parent);
+        return w ? CurrentPadBindings(*w) : std::vector<PadBinding>{};
+    };
     return CreatePadWidget(parent, instance, std::move(host));
 }

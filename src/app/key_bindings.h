@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+struct MainWindow;
+
 struct SettingDef;
 
 // A click on a key setting's binding box (add false) or "Add another key…" (add true).
-void EditBinding(SettingDef& setting, bool add);
+void EditBinding(MainWindow& w, SettingDef& setting, bool add);
 // WM_CONTEXTMENU on a key setting's binding box.
-void ShowBindingMenu(SettingDef& setting, LPARAM position);
+void ShowBindingMenu(MainWindow& w, SettingDef& setting, LPARAM position);
 // The gamepad widget ("CorvanePad") for the window's pad positions, hidden until its page
 // is shown. The caller starts its timer.
-HWND CreateWindowPadWidget(HWND parent, HINSTANCE instance);
+HWND CreateWindowPadWidget(MainWindow& w, HWND parent, HINSTANCE instance);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 
 #include "app/app_messages.h"
 #include "app/layout.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-std::wstring GameExecutable() {
-    const Manifest& m = TheManifest();
+std::wstring GameExecutable(MainWindow& w) {
+    const Manifest& m = w.manifest;
     return ResolvePath(m.root, ExpandPlaceholders(m, m.exe));
 }
 
@@ -30,95 +31,99 @@ HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) {
     return CreateThread(nullptr, 0, routine, argument, 0, nullptr);
 }
 
-ThreadStarter g_start_watcher = StartThread;
+DWORD WINAPI GameExitWatcher(LPVOID argument);
+
+// What the watcher thread gets: its own handle of the game and the window to tell.
+struct ExitWatch {
+    OwnedHandle process;
+    HWND window = nullptr;
+};
 
 // Starts the thread that waits for the game. It gets a handle of its own, so the window can
 // close its copy whenever it likes (the window may go while the game runs). False, with the
 // system's reason, when no thread could be started; nothing is left open then.
-bool StartExitWatcher(HANDLE process, std::wstring& error) {
+bool StartExitWatcher(MainWindow& w, HANDLE process, std::wstring& error) {
     HANDLE copy = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
         error = SystemErrorText(GetLastError());
         return false;
     }
-    OwnedHandle watcher_copy(copy);
-    OwnedHandle thread(g_start_watcher(GameExitWatcher, copy));
+    auto watch = std::make_unique<ExitWatch>();
+    watch->process = OwnedHandle(copy);
+    watch->window = w.window;
+    const ThreadStarter start = w.start_watcher ? w.start_watcher : StartThread;
+    OwnedHandle thread(start(GameExitWatcher, watch.get()));
     if (!thread) {
         error = SystemErrorText(GetLastError());
         return false;
     }
-    watcher_copy.Release();  // the thread closes it
+    watch.release();  // the thread frees it
     return true;
 }
 
 }  // namespace
 
-void RefreshStatusLine() {
-    WindowState& w = Window();
+void RefreshStatusLine(MainWindow& w) {
     if (w.game_process)
         return;
-    const Manifest& m = TheManifest();
-    const std::wstring exe = GameExecutable();
+    const Manifest& m = w.manifest;
+    const std::wstring exe = GameExecutable(w);
     const bool built = IsFile(exe);
     if (!m.user_values.unreadable.empty())
-        SetStatus(m.user_values.unreadable + L" (the values shown are the defaults)");
+        w.SetStatus(m.user_values.unreadable + L" (the values shown are the defaults)");
     else if (IsSetupNeeded(m))
-        SetStatus(L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
+        w.SetStatus(L"Not set up yet: choose your game copy on the Setup page and press Run setup.");
     else if (!built)
-        SetStatus(L"Not built: " + exe);
+        w.SetStatus(L"Not built: " + exe);
     else
-        SetStatus(L"Ready");
+        w.SetStatus(L"Ready");
     EnableWindow(w.show_console, !built || IsConsoleProgram(exe));
 }
 
 namespace {
 
-void WritePreviewText() {
-    WindowState& w = Window();
+void WritePreviewText(MainWindow& w) {
     w.preview_pending = false;
-    SetWindowTextW(w.preview, LaunchPreviewText(TheManifest(), Passthrough()).c_str());
+    SetWindowTextW(w.preview, LaunchPreviewText(w.manifest, w.passthrough).c_str());
 }
 
 }  // namespace
 
-void RefreshLaunchPreview() {
-    WindowState& w = Window();
+void RefreshLaunchPreview(MainWindow& w) {
     if (w.suppress_change || !w.preview)
         return;
-    ReadControls();
-    WritePreviewText();
+    ReadControls(w);
+    WritePreviewText(w);
 }
 
-void StartLaunchPreview(int opening_page) {
-    WindowState& w = Window();
+void StartLaunchPreview(MainWindow& w, int opening_page) {
     if (w.suppress_change || !w.preview)
         return;
-    ReadControls();
+    ReadControls(w);
     if (opening_page == w.launcher_page) {
-        WritePreviewText();
+        WritePreviewText(w);
         return;
     }
     w.preview_pending = true;
     SetTimer(w.window, kPreviewTimerId, USER_TIMER_MINIMUM, nullptr);
 }
 
-void FinishLaunchPreview() {
-    WindowState& w = Window();
+void FinishLaunchPreview(MainWindow& w) {
     KillTimer(w.window, kPreviewTimerId);
     if (w.preview_pending)
-        WritePreviewText();
+        WritePreviewText(w);
 }
 
-bool MayOverwriteUserSettings() {
-    Manifest& m = TheManifest();
+bool MayOverwriteUserSettings(MainWindow& w) {
+    Manifest& m = w.manifest;
     if (m.user_values.unreadable.empty())
         return true;
     const std::wstring question =
         L"The values shown are the defaults, not your saved ones: the settings file "
         L"could not be read when the launcher started.\n\n" +
         m.user_values.unreadable + L"\n\nWrite the values shown over it?";
-    if (MessageBoxW(Window().window, FitForMessageBox(question).c_str(), m.title.c_str(),
+    if (MessageBoxW(w.window, FitForMessageBox(question).c_str(), m.title.c_str(),
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
     // From now on the file holds (or is to hold) the values shown.
@@ -126,25 +131,24 @@ bool MayOverwriteUserSettings() {
     return true;
 }
 
-void StartGameFromWindow() {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+void StartGameFromWindow(MainWindow& w) {
+    Manifest& m = w.manifest;
     if (IsSetupNeeded(m)) {
-        ShowPage(0);
-        SetStatus(L"Set the game up first: choose your game copy and press Run setup.");
+        ShowPage(w, 0);
+        w.SetStatus(L"Set the game up first: choose your game copy and press Run setup.");
         return;
     }
-    ReadControls();
+    ReadControls(w);
     // The game starts with the values shown even when they could not be stored; the status
     // line then says so, since the next start would not have them.
     std::wstring save_error;
-    if (!MayOverwriteUserSettings())
+    if (!MayOverwriteUserSettings(w))
         save_error = m.user_settings + L" was left as it is";
     else
         SaveUserSettings(m, save_error);
 
     std::wstring error;
-    OwnedHandle process(StartGame(m, Passthrough(), error));
+    OwnedHandle process(StartGame(m, w.passthrough, error));
     if (!process) {
         MessageBoxW(w.window, FitForMessageBox(error).c_str(), m.title.c_str(), MB_ICONERROR);
         return;
@@ -159,32 +163,33 @@ void StartGameFromWindow() {
     if (!save_error.empty())
         status += L". The settings were not saved. " + save_error;
     std::wstring watch_error;
-    if (!StartExitWatcher(process.Get(), watch_error)) {
+    if (!StartExitWatcher(w, process.Get(), watch_error)) {
         // Nothing would ever report the game's exit and enable Play again, so the window lets
         // go of the game now and says so.
-        SetStatus(status + L". The launcher cannot watch for the game's exit: " + watch_error);
+        w.SetStatus(status + L". The launcher cannot watch for the game's exit: " + watch_error);
         return;
     }
     w.game_process = std::move(process);
     EnableWindow(w.play, FALSE);
-    UpdateSaveButtons();
-    SetStatus(status);
+    UpdateSaveButtons(w);
+    w.SetStatus(status);
 }
 
-void SetExitWatcherStarter(ThreadStarter starter) {
-    g_start_watcher = starter ? starter : StartThread;
-}
+namespace {
 
-DWORD WINAPI GameExitWatcher(LPVOID process) {
-    const OwnedHandle handle(static_cast<HANDLE>(process));
-    WaitForSingleObject(handle.Get(), INFINITE);
+// Waits for the game, then tells the window its exit code.
+DWORD WINAPI GameExitWatcher(LPVOID argument) {
+    const std::unique_ptr<ExitWatch> watch(static_cast<ExitWatch*>(argument));
+    WaitForSingleObject(watch->process.Get(), INFINITE);
     DWORD code = 0;
-    if (!GetExitCodeProcess(handle.Get(), &code))
+    if (!GetExitCodeProcess(watch->process.Get(), &code))
         code = 0;
     // The window may be gone (closed while the game ran); the post then simply fails.
-    PostMessageW(MainWindowForThreads(), WM_APP_GAME_EXITED, code, 0);
+    PostMessageW(watch->window, WM_APP_GAME_EXITED, code, 0);
     return 0;
 }
+
+}  // namespace
 
 std::wstring GameExitedText(DWORD exit_code) {
     wchar_t text[96] = {};
@@ -193,15 +198,14 @@ std::wstring GameExitedText(DWORD exit_code) {
     return text;
 }
 
-void OnGameExited(DWORD exit_code) {
-    WindowState& w = Window();
+void OnGameExited(MainWindow& w, DWORD exit_code) {
     // A stale message (the game of an earlier window) finds no handle to close.
     if (!w.game_process)
         return;
     w.game_process.Reset();
     EnableWindow(w.play, TRUE);
     if (w.current_page == w.saves_page)
-        RefreshSavesList();
-    UpdateSaveButtons();
-    SetStatus(GameExitedText(exit_code));
+        RefreshSavesList(w);
+    UpdateSaveButtons(w);
+    w.SetStatus(GameExitedText(exit_code));
 }

@@ -67,8 +67,9 @@ int TextHeight(HDC dc, HFONT font, const std::wstring& text, int width) {
 }
 
 // TextHeight, unless one of the last two measures is of this text at this width and DPI.
-int MeasuredHeight(TextMeasure (&measures)[2], HDC dc, HFONT font, const std::wstring& text, int width) {
-    const int dpi = Window().dpi;
+int MeasuredHeight(MainWindow& w, TextMeasure (&measures)[2], HDC dc, HFONT font, const std::wstring& text,
+                   int width) {
+    const int dpi = w.dpi;
     for (const TextMeasure& measure : measures)
         if (measure.width == width && measure.dpi == dpi && measure.text == text)
             return measure.height;
@@ -86,72 +87,71 @@ struct LayoutFrame {
     int row_height = 0;
 };
 
-LayoutFrame MeasureFrame() {
+LayoutFrame MeasureFrame(MainWindow& w) {
     LayoutFrame f;
-    f.width_units = ClientWidthUnits();
-    f.content_left = Scale(kMargin + kNavigationWidth + kColumnGap);
-    f.content_right = Scale(f.width_units - kMargin);
-    f.top = Scale(kPageTop);
-    f.row_height = Scale(kRowHeight);
+    f.width_units = ClientWidthUnits(w);
+    f.content_left = w.Scale(kMargin + kNavigationWidth + kColumnGap);
+    f.content_right = w.Scale(f.width_units - kMargin);
+    f.top = w.Scale(kPageTop);
+    f.row_height = w.Scale(kRowHeight);
     return f;
 }
 
 // Height of a row's control: fixed, per kind of row, or grown to its text.
-int RowControlHeight(HDC dc, PageRow& row, const RowParts& parts, int control_width, int button_count) {
-    const WindowState& w = Window();
-    int h = Scale(kRowHeight);
+int RowControlHeight(MainWindow& w, HDC dc, PageRow& row, const RowParts& parts, int control_width,
+                     int button_count) {
+    int h = w.Scale(kRowHeight);
     if (row.fixed_height != 0)
-        h = Scale(row.fixed_height);
+        h = w.Scale(row.fixed_height);
     else if (row.kind == RowKind::Preview)
-        h = Scale(96);
+        h = w.Scale(96);
     else if (row.kind == RowKind::ExtraEnv)
-        h = Scale(48);
+        h = w.Scale(48);
     if (row.kind == RowKind::SetupLog && w.progress_shown)
-        h -= Scale(kRowHeight + kRowGap);
+        h -= w.Scale(kRowHeight + kRowGap);
     if (row.grow_to_text && parts.control)
-        h = std::max(Scale(kRowHeight - 4),
-                     MeasuredHeight(row.text_measures, dc, w.normal_font.Get(), parts.text, control_width));
+        h = std::max(w.Scale(kRowHeight - 4), MeasuredHeight(w, row.text_measures, dc, w.normal_font.Get(),
+                                                             parts.text, control_width));
     if (button_count > 0)
-        h = std::max(h, Scale(kRowHeight + 2));
+        h = std::max(h, w.Scale(kRowHeight + 2));
     return h;
 }
 
 // The saves list's columns share the control's width: the name takes what the date and size
 // leave.
-void FitSavesColumns(int control_width) {
-    const WindowState& w = Window();
-    const int name_width = std::max(Scale(80), control_width - Scale(140) - Scale(4) - Scale(80) -
-                                                   GetSystemMetricsForDpi(SM_CXVSCROLL, w.dpi));
+void FitSavesColumns(MainWindow& w, int control_width) {
+    const int name_width = std::max(w.Scale(80), control_width - w.Scale(140) - w.Scale(4) - w.Scale(80) -
+                                                     GetSystemMetricsForDpi(SM_CXVSCROLL, w.dpi));
     SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 0, name_width);
-    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 1, Scale(140));
-    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, Scale(80));
+    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 1, w.Scale(140));
+    SendMessageW(w.saves_list, LVM_SETCOLUMNWIDTH, 2, w.Scale(80));
 }
 
 // Works out where one row's parts go, `offset` below the page's top (into `boxes`; with `boxes`
 // null it only measures); returns the height the row takes, gap included. The row keeps where
 // it lies within its page.
-int ShapeRow(const LayoutFrame& f, HDC dc, PageRow& row, const RowParts& parts, int offset, RowBoxes* boxes) {
-    const WindowState& w = Window();
+int ShapeRow(MainWindow& w, const LayoutFrame& f, HDC dc, PageRow& row, const RowParts& parts, int offset,
+             RowBoxes* boxes) {
     row.top = offset;
     row.bottom = offset;
     const int y = f.top + offset;
-    const int x = parts.label ? f.content_left + Scale(kLabelWidth + kLabelGap) : f.content_left;
+    const int x = parts.label ? f.content_left + w.Scale(kLabelWidth + kLabelGap) : f.content_left;
     const int n = static_cast<int>(parts.buttons);
-    const int control_width = f.content_right - x - Scale(n * kButtonStep);
+    const int control_width = f.content_right - x - w.Scale(n * kButtonStep);
     if (boxes) {
         row.placed_top = y;
         boxes->buttons.clear();
         for (int k = 0; k < n; ++k)
             boxes->buttons.push_back(
-                {f.content_right - Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y,
-                 Scale(kButtonWidth), Scale(kRowHeight + 2)});
+                {f.content_right - w.Scale((n - k) * kButtonStep - (kButtonStep - kButtonWidth)), y,
+                 w.Scale(kButtonWidth), w.Scale(kRowHeight + 2)});
     }
 
     int note_height = 0;
     if (parts.note && !parts.note_text.empty())
         note_height =
-            MeasuredHeight(row.note_measures, dc, w.small_font.Get(), parts.note_text, control_width) +
-            Scale(2);
+            MeasuredHeight(w, row.note_measures, dc, w.small_font.Get(), parts.note_text, control_width) +
+            w.Scale(2);
 
     // The progress bar takes no room until a run shows it.
     if (row.kind == RowKind::Progress && !w.progress_shown) {
@@ -160,57 +160,56 @@ int ShapeRow(const LayoutFrame& f, HDC dc, PageRow& row, const RowParts& parts, 
         return 0;
     }
 
-    const int h = RowControlHeight(dc, row, parts, control_width, n);
+    const int h = RowControlHeight(w, dc, row, parts, control_width, n);
     const int r = std::max(h, f.row_height);
     if (boxes) {
-        boxes->label = {f.content_left, y + (row.grow_to_text ? 0 : Scale(4)), Scale(kLabelWidth),
+        boxes->label = {f.content_left, y + (row.grow_to_text ? 0 : w.Scale(4)), w.Scale(kLabelWidth),
                         f.row_height};
-        boxes->control = {x, y, control_width, parts.combo ? Scale(300) : h};
-        boxes->note = {x, y + r + Scale(2), control_width, note_height};
+        boxes->control = {x, y, control_width, parts.combo ? w.Scale(300) : h};
+        boxes->note = {x, y + r + w.Scale(2), control_width, note_height};
     }
     row.bottom = offset + r + note_height;
-    return r + Scale(kRowGap) + note_height;
+    return r + w.Scale(kRowGap) + note_height;
 }
 
 // Measures the rows of every page, each page from the top; returns each page's height.
-std::vector<int> MeasureRows(const LayoutFrame& f, HDC dc, const std::vector<RowParts>& parts) {
-    WindowState& w = Window();
+std::vector<int> MeasureRows(MainWindow& w, const LayoutFrame& f, HDC dc,
+                             const std::vector<RowParts>& parts) {
     std::vector<int> page_heights(static_cast<std::size_t>(std::max(w.page_count, 1)), 0);
     for (std::size_t i = 0; i < w.rows.size(); ++i) {
         PageRow& row = w.rows[i];
         int& height = page_heights[static_cast<std::size_t>(row.page)];
-        height += ShapeRow(f, dc, row, parts[i], height, nullptr);
+        height += ShapeRow(w, f, dc, row, parts[i], height, nullptr);
     }
     return page_heights;
 }
 
 // Every page gets the height of the tallest, and at least the navigation list's, unless the
 // window would then leave its monitor's work area: the taller pages scroll instead.
-int ContentHeight(const LayoutFrame& f, const std::vector<int>& page_heights) {
-    const WindowState& w = Window();
-    int content_height = Scale(kNavigationItem) * w.page_count;
+int ContentHeight(MainWindow& w, const LayoutFrame& f, const std::vector<int>& page_heights) {
+    int content_height = w.Scale(kNavigationItem) * w.page_count;
     for (int height : page_heights)
         content_height = std::max(content_height, height);
     return std::min(content_height,
-                    PageBandLimit(f.top + Scale(8 + 28) + Scale(kBarButtonHeight) + Scale(16)));
+                    PageBandLimit(w, f.top + w.Scale(8 + 28) + w.Scale(kBarButtonHeight) + w.Scale(16)));
 }
 
 // Where the rows of every page go. A page that fits `content_height` starts at the top. A taller
 // page scrolls inside it (page_scroll.h): its rows are narrowed for the scroll bar, and each
 // goes to the band at the page's scroll position when it lies wholly inside it, else to where
 // rows out of the band wait.
-std::vector<RowBoxes> PlaceRows(const LayoutFrame& f, HDC dc, int content_height,
+std::vector<RowBoxes> PlaceRows(MainWindow& w, const LayoutFrame& f, HDC dc, int content_height,
                                 std::vector<int>& page_heights, const std::vector<RowParts>& parts) {
-    WindowState& w = Window();
     LayoutFrame narrow = f;
-    narrow.content_right -= PageScrollBarRoom();
+    narrow.content_right -= PageScrollBarRoom(w);
     for (std::size_t page = 0; page < page_heights.size(); ++page) {
         if (page_heights[page] <= content_height)
             continue;
         page_heights[page] = 0;
         for (std::size_t i = 0; i < w.rows.size(); ++i)
             if (w.rows[i].page == static_cast<int>(page))
-                page_heights[page] += ShapeRow(narrow, dc, w.rows[i], parts[i], page_heights[page], nullptr);
+                page_heights[page] +=
+                    ShapeRow(w, narrow, dc, w.rows[i], parts[i], page_heights[page], nullptr);
     }
     w.page_heights = page_heights;
     w.page_band_top = f.top;
@@ -221,20 +220,20 @@ std::vector<RowBoxes> PlaceRows(const LayoutFrame& f, HDC dc, int content_height
     std::vector<int> scrolls(page_heights.size(), -1);  // -1: the page fits
     for (std::size_t page = 0; page < page_heights.size(); ++page)
         if (page_heights[page] > content_height)
-            scrolls[page] = SettlePageScroll(static_cast<int>(page));
+            scrolls[page] = SettlePageScroll(w, static_cast<int>(page));
     std::vector<RowBoxes> boxes(w.rows.size());
     for (std::size_t i = 0; i < w.rows.size(); ++i) {
         PageRow& row = w.rows[i];
         const std::size_t page = static_cast<std::size_t>(row.page);
         int& offset = offsets[page];
         if (scrolls[page] < 0) {
-            offset += ShapeRow(f, dc, row, parts[i], offset, &boxes[i]);
+            offset += ShapeRow(w, f, dc, row, parts[i], offset, &boxes[i]);
             continue;
         }
         // row.top and row.bottom are still those the narrow measure gave this row.
         LayoutFrame at = narrow;
-        at.top = RowInBand(row, scrolls[page]) ? f.top - scrolls[page] : kRowAwayTop - offset;
-        offset += ShapeRow(at, dc, row, parts[i], offset, &boxes[i]);
+        at.top = RowInBand(w, row, scrolls[page]) ? f.top - scrolls[page] : kRowAwayTop - offset;
+        offset += ShapeRow(w, at, dc, row, parts[i], offset, &boxes[i]);
     }
     return boxes;
 }
@@ -254,8 +253,7 @@ RowParts PartsOf(const PageRow& row) {
     return parts;
 }
 
-void MoveRow(const PageRow& row, const RowBoxes& boxes) {
-    const WindowState& w = Window();
+void MoveRow(MainWindow& w, const PageRow& row, const RowBoxes& boxes) {
     for (std::size_t k = 0; k < row.buttons.size(); ++k)
         Move(row.buttons[k], boxes.buttons[k]);
     if (row.kind == RowKind::Progress && !w.progress_shown) {
@@ -265,55 +263,53 @@ void MoveRow(const PageRow& row, const RowBoxes& boxes) {
     Move(row.label, boxes.label);
     Move(row.control, boxes.control);
     if (row.kind == RowKind::SavesList && row.control)
-        FitSavesColumns(boxes.control.width);
+        FitSavesColumns(w, boxes.control.width);
     Move(row.note, boxes.note);
 }
 
 // Where the windows around the pages go: the header, the navigation list and the bottom bar;
 // `content_height` is the height every page gets. Sets the two panels the background painter
 // shades and the logo's box under the list.
-FrameBoxes PlaceFrame(const LayoutFrame& f, int content_height) {
-    WindowState& w = Window();
+FrameBoxes PlaceFrame(MainWindow& w, const LayoutFrame& f, int content_height) {
     FrameBoxes b;
     const int c = content_height;
-    b.title = {Scale(kMargin), Scale(16), Scale(f.width_units - 32), Scale(30)};
-    b.subtitle = {Scale(kMargin), Scale(16 + 32), Scale(f.width_units - 32), Scale(18)};
+    b.title = {w.Scale(kMargin), w.Scale(16), w.Scale(f.width_units - 32), w.Scale(30)};
+    b.subtitle = {w.Scale(kMargin), w.Scale(16 + 32), w.Scale(f.width_units - 32), w.Scale(18)};
 
-    const int item = Scale(kNavigationItem);
-    const int navigation_right = Scale(kMargin + kNavigationWidth);
-    const int navigation_height = HasBackgroundArt() ? item * w.page_count : c;
-    b.navigation = {Scale(kMargin), f.top, Scale(kNavigationWidth), navigation_height};
-    w.navigation_panel = {Scale(kMargin - 6), f.top - Scale(8), navigation_right + Scale(4),
-                          f.top + c - Scale(2)};
-    w.content_panel = {f.content_left - Scale(12), f.top - Scale(8), Scale(f.width_units - 6),
-                       f.top + c - Scale(2)};
-    const int logo_bottom = f.top + c - Scale(12);
-    const int logo_top = std::max(f.top + navigation_height + Scale(12), logo_bottom - Scale(150));
-    if (logo_bottom - logo_top >= Scale(40))
-        w.logo_box = {Scale(kMargin), logo_top, navigation_right, logo_bottom};
+    const int item = w.Scale(kNavigationItem);
+    const int navigation_right = w.Scale(kMargin + kNavigationWidth);
+    const int navigation_height = HasBackgroundArt(w) ? item * w.page_count : c;
+    b.navigation = {w.Scale(kMargin), f.top, w.Scale(kNavigationWidth), navigation_height};
+    w.navigation_panel = {w.Scale(kMargin - 6), f.top - w.Scale(8), navigation_right + w.Scale(4),
+                          f.top + c - w.Scale(2)};
+    w.content_panel = {f.content_left - w.Scale(12), f.top - w.Scale(8), w.Scale(f.width_units - 6),
+                       f.top + c - w.Scale(2)};
+    const int logo_bottom = f.top + c - w.Scale(12);
+    const int logo_top = std::max(f.top + navigation_height + w.Scale(12), logo_bottom - w.Scale(150));
+    if (logo_bottom - logo_top >= w.Scale(40))
+        w.logo_box = {w.Scale(kMargin), logo_top, navigation_right, logo_bottom};
     else
         w.logo_box = {};
 
-    b.status = {Scale(kMargin), f.top + c + Scale(8), Scale(f.width_units - 32), Scale(20)};
-    const int bar = f.top + c + Scale(8 + 28);
-    const int bar_width = Scale(kBarButtonWidth);
-    const int bar_height = Scale(kBarButtonHeight);
-    const int play_x = f.content_right - Scale(kBarButtonWidth);
-    const int save_x = play_x - Scale(8) - bar_width;
-    const int log_x = save_x - Scale(8) - bar_width;
-    const int folder_x = log_x - Scale(8) - bar_width;
+    b.status = {w.Scale(kMargin), f.top + c + w.Scale(8), w.Scale(f.width_units - 32), w.Scale(20)};
+    const int bar = f.top + c + w.Scale(8 + 28);
+    const int bar_width = w.Scale(kBarButtonWidth);
+    const int bar_height = w.Scale(kBarButtonHeight);
+    const int play_x = f.content_right - w.Scale(kBarButtonWidth);
+    const int save_x = play_x - w.Scale(8) - bar_width;
+    const int log_x = save_x - w.Scale(8) - bar_width;
+    const int folder_x = log_x - w.Scale(8) - bar_width;
     b.play = {play_x, bar, bar_width, bar_height};
     b.save = {save_x, bar, bar_width, bar_height};
     b.open_log = {log_x, bar, bar_width, bar_height};
     b.open_folder = {folder_x, bar, bar_width, bar_height};
-    b.reset = {Scale(kMargin), bar, Scale(kBarButtonWidth + 40), bar_height};
+    b.reset = {w.Scale(kMargin), bar, w.Scale(kBarButtonWidth + 40), bar_height};
     b.quit = {-100, -100, 1, 1};
-    b.client_height = bar + bar_height + Scale(16);
+    b.client_height = bar + bar_height + w.Scale(16);
     return b;
 }
 
-void MoveFrame(const FrameBoxes& b) {
-    const WindowState& w = Window();
+void MoveFrame(MainWindow& w, const FrameBoxes& b) {
     Move(w.title, b.title);
     Move(w.subtitle, b.subtitle);
     Move(w.navigation, b.navigation);
@@ -328,8 +324,7 @@ void MoveFrame(const FrameBoxes& b) {
 
 // Sizes the window so that its client area is exactly client_width x client_height. The first
 // time, the same move puts the window in the middle of its monitor's work area.
-void FitFrame(int client_width, int client_height) {
-    WindowState& w = Window();
+void FitFrame(MainWindow& w, int client_width, int client_height) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     const bool centre =
@@ -368,32 +363,29 @@ void FitFrame(int client_width, int client_height) {
 
 }  // namespace
 
-int ClientWidthUnits() {
-    const WindowState& w = Window();
+int ClientWidthUnits(MainWindow& w) {
     return w.pad || w.has_pad ? 900 : 720;
 }
 
-WindowPlaces PlanWindows(const std::vector<RowParts>& parts) {
-    WindowState& w = Window();
-    const LayoutFrame frame = MeasureFrame();
+WindowPlaces PlanWindows(MainWindow& w, const std::vector<RowParts>& parts) {
+    const LayoutFrame frame = MeasureFrame(w);
     const WindowDC dc(w.window);
-    std::vector<int> page_heights = MeasureRows(frame, dc.Get(), parts);
-    const int content_height = ContentHeight(frame, page_heights);
+    std::vector<int> page_heights = MeasureRows(w, frame, dc.Get(), parts);
+    const int content_height = ContentHeight(w, frame, page_heights);
     WindowPlaces places;
-    places.rows = PlaceRows(frame, dc.Get(), content_height, page_heights, parts);
-    places.frame = PlaceFrame(frame, content_height);
+    places.rows = PlaceRows(w, frame, dc.Get(), content_height, page_heights, parts);
+    places.frame = PlaceFrame(w, frame, content_height);
     return places;
 }
 
-void LayoutWindow() {
-    WindowState& w = Window();
+void LayoutWindow(MainWindow& w) {
     // Scroll positions are pixels: carry them over a DPI change.
     if (w.scroll_dpi != w.dpi) {
         for (int& scroll : w.page_scroll)
             scroll = MulDiv(scroll, w.dpi, w.scroll_dpi);
         w.scroll_dpi = w.dpi;
     }
-    const LayoutFrame frame = MeasureFrame();
+    const LayoutFrame frame = MeasureFrame(w);
     std::vector<RowParts> parts;
     parts.reserve(w.rows.size());
     for (const PageRow& row : w.rows)
@@ -401,31 +393,31 @@ void LayoutWindow() {
     int content_height = 0;
     {
         const WindowDC dc(w.window);
-        std::vector<int> page_heights = MeasureRows(frame, dc.Get(), parts);
-        content_height = ContentHeight(frame, page_heights);
-        const std::vector<RowBoxes> boxes = PlaceRows(frame, dc.Get(), content_height, page_heights, parts);
+        std::vector<int> page_heights = MeasureRows(w, frame, dc.Get(), parts);
+        content_height = ContentHeight(w, frame, page_heights);
+        const std::vector<RowBoxes> boxes =
+            PlaceRows(w, frame, dc.Get(), content_height, page_heights, parts);
         for (std::size_t i = 0; i < w.rows.size(); ++i)
-            MoveRow(w.rows[i], boxes[i]);
+            MoveRow(w, w.rows[i], boxes[i]);
     }
-    const FrameBoxes frame_boxes = PlaceFrame(frame, content_height);
-    MoveFrame(frame_boxes);
+    const FrameBoxes frame_boxes = PlaceFrame(w, frame, content_height);
+    MoveFrame(w, frame_boxes);
     // The first layout puts the window in the middle of the work area: nothing to keep inside.
     const bool first = !w.centred;
-    FitFrame(Scale(frame.width_units), frame_boxes.client_height);
-    FinishPageScroll(frame.content_right);
+    FitFrame(w, w.Scale(frame.width_units), frame_boxes.client_height);
+    FinishPageScroll(w, frame.content_right);
     if (!first)
-        KeepWindowInWorkArea();
+        KeepWindowInWorkArea(w);
 
-    ComposeBackground();
+    ComposeBackground(w);
     RedrawWindow(w.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void ShowPage(int index) {
-    WindowState& w = Window();
+void ShowPage(MainWindow& w, int index) {
     if (index == w.saves_page)
-        RefreshSavesList();
+        RefreshSavesList(w);
     if (index == w.launcher_page)
-        FinishLaunchPreview();
+        FinishLaunchPreview(w);
     w.current_page = index;
     for (const PageRow& row : w.rows) {
         const int show = row.page == index ? SW_SHOW : SW_HIDE;
@@ -436,5 +428,5 @@ void ShowPage(int index) {
             ShowWindow(button, show);
     }
     SendMessageW(w.navigation, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ShowPageScroll();
+    ShowPageScroll(w);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct MainWindow;
+
 // What the layout reads of a row's windows: taken from the windows, or, before they exist, from
 // what they are about to be made with.
 struct RowParts {
@@ -35,7 +37,7 @@ struct RowBoxes {
 };
 
 // Client width of the window in 96-DPI units: wider when the gamepad picture exists.
-int ClientWidthUnits();
+int ClientWidthUnits(MainWindow& w);
 // Where the header, the navigation list and the bottom bar go, and the client height they leave.
 struct FrameBoxes {
     PartBox title;
@@ -59,8 +61,8 @@ struct WindowPlaces {
 // Where every window of the main window goes (one RowParts for each row of the window state,
 // in order), worked out as LayoutWindow works it out, so that the pages can make each window in
 // its place.
-WindowPlaces PlanWindows(const std::vector<RowParts>& parts);
+WindowPlaces PlanWindows(MainWindow& w, const std::vector<RowParts>& parts);
 // Places everything, sizes the window, composes the background and repaints once.
-void LayoutWindow();
+void LayoutWindow(MainWindow& w);
 // Shows the rows of one page and hides all others.
-void ShowPage(int index);
+void ShowPage(MainWindow& w, int index);

@@ -109,6 +109,18 @@ void ActivateFirstLauncher(const std::wstring& title, const std::wstring& window
     }
 }
 
+// A start-up failure goes where the mode's output goes: --setup's standard error, the report
+// options' standard output, else an error box.
+void ReportStartupError(const CommandLine& command_line, const std::wstring& text) {
+    if (command_line.setup) {
+        WriteStandardError(text);
+    } else if (command_line.check || command_line.print_launch) {
+        PrintLine(text);
+    } else {
+        ShowStartupError(text, L"Corvane");
+    }
+}
+
 void StartWindowServices() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
@@ -143,94 +155,83 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     if (manifest_path.empty()) {
         manifest_path = FindManifest(LauncherFolder());
         if (manifest_path.empty()) {
-            if (command_line.setup) {
-                WriteStandardError(kNoManifestMessage);
-            } else if (console_only) {
-                PrintLine(kNoManifestMessage);
-            } else {
-                ShowStartupError(kNoManifestMessage, L"Corvane");
-            }
+            ReportStartupError(command_line, kNoManifestMessage);
             return 1;
         }
     }
 
-    AppState& app = App();
-    app.instance = instance;
-    app.passthrough = command_line.passthrough;
+    Manifest manifest;
     std::wstring error;
-    if (!LoadManifest(manifest_path, app.manifest, error)) {
-        if (command_line.setup) {
-            WriteStandardError(error);
-        } else if (console_only) {
-            PrintLine(error);
-        } else {
-            ShowStartupError(error, L"Corvane");
-        }
+    if (!LoadManifest(manifest_path, manifest, error)) {
+        ReportStartupError(command_line, error);
         return 1;
     }
-    app.window_title = WindowTitle(app.manifest.title);
+    const std::wstring window_title = WindowTitle(manifest.title);
 
     if (command_line.setup) {
         // The setup without a window: the mutex, the user settings and the run are its own.
-        return RunConsoleSetup(app.manifest,
+        return RunConsoleSetup(manifest,
                                {command_line.game_copy_given, command_line.game_copy, command_line.yes});
     }
     if (console_only) {
         // Reports only: no single-instance rule, no window, nothing written.
         // Neither pretends: user settings that could not be read, or a launch Windows would
         // refuse, fail as a broken manifest does.
-        LoadUserSettings(app.manifest);
-        ResolveAllFilters(app.manifest);
-        std::wstring problem = app.manifest.user_values.unreadable;
+        LoadUserSettings(manifest);
+        ResolveAllFilters(manifest);
+        std::wstring problem = manifest.user_values.unreadable;
         if (problem.empty())
-            problem = ComposeLaunch(app.manifest, app.passthrough).refusal;
+            problem = ComposeLaunch(manifest, command_line.passthrough).refusal;
         if (!problem.empty()) {
             PrintLine(problem);
             return 1;
         }
         PrintLine(command_line.check ? std::wstring(L"OK")
-                                     : LaunchPreviewText(app.manifest, app.passthrough));
+                                     : LaunchPreviewText(manifest, command_line.passthrough));
         return 0;
     }
 
     // Held, never closed, until the process exits. The name is built first: nothing may run
     // between CreateMutexW and GetLastError (freeing a temporary name could).
-    const std::wstring mutex_name = MutexName(app.manifest.title);
+    const std::wstring mutex_name = MutexName(manifest.title);
     HANDLE instance_mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
     if (instance_mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        ActivateFirstLauncher(app.manifest.title, app.window_title);
+        ActivateFirstLauncher(manifest.title, window_title);
         return 0;
     }
 
-    LoadUserSettings(app.manifest);
-    ResolveAllFilters(app.manifest);
+    LoadUserSettings(manifest);
+    ResolveAllFilters(manifest);
 
     // Settings that could not be read are not the player's: the window says so instead.
-    if (command_line.play && !IsSetupNeeded(app.manifest) && app.manifest.user_values.unreadable.empty()) {
-        const OwnedHandle game(StartGame(app.manifest, app.passthrough, error));
+    if (command_line.play && !IsSetupNeeded(manifest) && manifest.user_values.unreadable.empty()) {
+        const OwnedHandle game(StartGame(manifest, command_line.passthrough, error));
         if (!game) {
-            ShowStartupError(error, app.manifest.title);
+            ShowStartupError(error, manifest.title);
             return 1;
         }
         return 0;
     }
 
     StartWindowServices();
-    RegisterMainWindowClass(instance);
-    HWND window = CreateMainWindow(instance);
+    RegisterMainWindowClass(instance, manifest);
+    WindowStart start;
+    start.manifest = &manifest;
+    start.passthrough = command_line.passthrough;
+    start.instance = instance;
+    HWND window = CreateMainWindow(start);
     if (!window) {
         return 1;
     }
     ShowWindow(window, show_command);
-    if (HWND play = PlayButton()) {
-        SetFocus(play);
+    if (const MainWindow* state = MainWindowOf(window); state && state->play) {
+        SetFocus(state->play);
     }
-    if (!app.manifest.user_values.unreadable.empty()) {
+    if (!manifest.user_values.unreadable.empty()) {
         const std::wstring text =
-            app.manifest.user_values.unreadable +
+            manifest.user_values.unreadable +
             L"\n\nThe values shown are the defaults. Save asks before it writes over this file.";
-        MessageBoxW(window, FitForMessageBox(text).c_str(), app.manifest.title.c_str(),
-                    MB_OK | MB_ICONWARNING);
+        MessageBoxW(window, FitForMessageBox(text).c_str(), manifest.title.c_str(), MB_OK | MB_ICONWARNING);
     }
     return RunMessageLoop(window);
 }

@@ -35,47 +35,44 @@ struct Message {
     LRESULT Default() const { return DefWindowProcW(window, id, wparam, lparam); }
 };
 
-void OnBackgroundChanged(Manifest&) {
-    if (!HasWindowState())
-        return;
-    LoadBackgroundAndLogo();
-    LayoutWindow();
-}
-
 // Takes ownership of a heap string posted by another thread.
 std::unique_ptr<std::wstring> TakeText(LPARAM lparam) {
     return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lparam));
 }
 
-LRESULT OnCreate(HWND window) {
+LRESULT OnCreate(MainWindow& w) {
     // Several steps below ask whether the game still needs its setup; the files are looked at once.
     const SetupNeededOnce setup_needed_once;
-    WindowState& w = CreateWindowState(window);
-    w.dpi = static_cast<int>(GetDpiForWindow(window));
+    w.dpi = static_cast<int>(GetDpiForWindow(w.window));
     if (w.dpi <= 0)
         w.dpi = 96;
     w.window_brush = GetSysColorBrush(COLOR_WINDOW);
 
-    LoadBackgroundAndLogo();
-    SetBackgroundChangedHandler(OnBackgroundChanged);
-    CreateFonts();
-    BuildPages();
-    LoadControls();
-    RefreshRunSetupButton(true);
-    LayoutWindow();
-    const int opening_page = OpeningPage();
-    ShowPage(opening_page);
-    StartLaunchPreview(opening_page);
-    RefreshStatusLine();
+    LoadBackgroundAndLogo(w);
+    // A new background choice is written by the manifest layer, which then tells this window.
+    SetBackgroundChangedHandler([window = w.window](Manifest&) {
+        if (MainWindow* changed = MainWindowOf(window)) {
+            LoadBackgroundAndLogo(*changed);
+            LayoutWindow(*changed);
+        }
+    });
+    CreateFonts(w);
+    BuildPages(w);
+    LoadControls(w);
+    RefreshRunSetupButton(w, true);
+    LayoutWindow(w);
+    const int opening_page = OpeningPage(w);
+    ShowPage(w, opening_page);
+    StartLaunchPreview(w, opening_page);
+    RefreshStatusLine(w);
     // Installed once the windows exist: the hook would be called for every window made.
-    StartFocusTracking();
+    StartFocusTracking(w);
     return 0;
 }
 
-LRESULT OnClose() {
-    WindowState& w = Window();
+LRESULT OnClose(MainWindow& w) {
     if (w.setup.worker) {
-        if (MessageBoxW(w.window, L"Setup is still running. Stop it and quit?", GameTitle().c_str(),
+        if (MessageBoxW(w.window, L"Setup is still running. Stop it and quit?", w.game_title().c_str(),
                         MB_ICONQUESTION | MB_YESNO) != IDYES)
             return 0;
         CancelSetupRun(w.setup);
@@ -84,11 +81,10 @@ LRESULT OnClose() {
     return 0;
 }
 
-LRESULT OnDestroy() {
-    WindowState& w = Window();
-    EndSetupRunForDestroy();
+LRESULT OnDestroy(MainWindow& w) {
+    EndSetupRunForDestroy(w);
     SetBackgroundChangedHandler({});
-    StopFocusTracking();
+    StopFocusTracking(w);
     w.background_brush.Reset();
     w.background_bitmap.Reset();
     PostQuitMessage(0);
@@ -98,123 +94,120 @@ LRESULT OnDestroy() {
 // After the last message the state goes, and with it every font and handle it owns. A game
 // still running is watched through the watcher's own handle; its post then finds no window.
 LRESULT OnFinalDestroy(const Message& m) {
-    DestroyWindowState();
+    DestroyMainWindowState(m.window);
     return m.Default();
 }
 
-LRESULT OnEraseBackground(const Message& m) {
-    return PaintBackground(reinterpret_cast<HDC>(m.wparam)) ? 1 : m.Default();
+LRESULT OnEraseBackground(MainWindow& w, const Message& m) {
+    return PaintBackground(w, reinterpret_cast<HDC>(m.wparam)) ? 1 : m.Default();
 }
 
-LRESULT OnDpiChanged(const Message& m) {
-    WindowState& w = Window();
+LRESULT OnDpiChanged(MainWindow& w, const Message& m) {
     w.dpi = HIWORD(m.wparam);
     const auto* suggested = reinterpret_cast<const RECT*>(m.lparam);
     SetWindowPos(w.window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER);
-    CreateFonts();
-    ApplyFonts();
-    LayoutWindow();
+    CreateFonts(w);
+    ApplyFonts(w);
+    LayoutWindow(w);
     return 0;
 }
 
 // A page taller than the window scrolls with its scroll bar and with the wheel over it.
-LRESULT OnVScroll(const Message& m) {
-    return OnPageScrollBar(m.wparam, m.lparam) ? 0 : m.Default();
+LRESULT OnVScroll(MainWindow& w, const Message& m) {
+    return OnPageScrollBar(w, m.wparam, m.lparam) ? 0 : m.Default();
 }
 
-LRESULT OnTimer(const Message& m) {
+LRESULT OnTimer(MainWindow& w, const Message& m) {
     if (m.wparam != kPreviewTimerId)
         return m.Default();
-    FinishLaunchPreview();
+    FinishLaunchPreview(w);
     return 0;
 }
 
-LRESULT OnMouseWheel(const Message& m) {
-    return OnPageWheel(m.wparam, m.lparam) ? 0 : m.Default();
+LRESULT OnMouseWheel(MainWindow& w, const Message& m) {
+    return OnPageWheel(w, m.wparam, m.lparam) ? 0 : m.Default();
 }
 
 // Owner-drawn navigation items are a fixed 28 units high.
-LRESULT OnMeasureItem(const Message& m) {
-    reinterpret_cast<MEASUREITEMSTRUCT*>(m.lparam)->itemHeight = static_cast<UINT>(Scale(28));
+LRESULT OnMeasureItem(MainWindow& w, const Message& m) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(m.lparam)->itemHeight = static_cast<UINT>(w.Scale(28));
     return TRUE;
 }
 
-LRESULT OnDrawItem(const Message& m) {
+LRESULT OnDrawItem(MainWindow& w, const Message& m) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.lparam);
     if (item->CtlID != kIdNavigation || item->itemID == static_cast<UINT>(-1))
         return m.Default();
-    DrawNavigationItem(*item);
+    DrawNavigationItem(w, *item);
     return TRUE;
 }
 
-LRESULT OnCtlColorStatic(const Message& m) {
+LRESULT OnCtlColorStatic(MainWindow& w, const Message& m) {
     return reinterpret_cast<LRESULT>(
-        StaticColors(reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam)));
+        StaticColors(w, reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam)));
 }
 
-LRESULT OnCtlColorListBox(const Message& m) {
-    HBRUSH brush = NavigationListColors(reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam));
+LRESULT OnCtlColorListBox(MainWindow& w, const Message& m) {
+    HBRUSH brush = NavigationListColors(w, reinterpret_cast<HDC>(m.wparam), reinterpret_cast<HWND>(m.lparam));
     return brush ? reinterpret_cast<LRESULT>(brush) : m.Default();
 }
 
-LRESULT OnContextMenuMessage(const Message& m) {
-    return OnContextMenu(reinterpret_cast<HWND>(m.wparam), m.lparam) ? 0 : m.Default();
+LRESULT OnContextMenuMessage(MainWindow& w, const Message& m) {
+    return OnContextMenu(w, reinterpret_cast<HWND>(m.wparam), m.lparam) ? 0 : m.Default();
 }
 
-LRESULT OnNotifyMessage(const Message& m) {
+LRESULT OnNotifyMessage(MainWindow& w, const Message& m) {
     LRESULT result = 0;
-    return OnNotify(m.lparam, result) ? result : m.Default();
+    return OnNotify(w, m.lparam, result) ? result : m.Default();
 }
 
-LRESULT OnCommandMessage(const Message& m) {
-    return OnCommand(m.wparam, m.lparam) ? 0 : m.Default();
+LRESULT OnCommandMessage(MainWindow& w, const Message& m) {
+    return OnCommand(w, m.wparam, m.lparam) ? 0 : m.Default();
 }
 
-LRESULT OnGameExitedMessage(const Message& m) {
-    OnGameExited(static_cast<DWORD>(m.wparam));
+LRESULT OnGameExitedMessage(MainWindow& w, const Message& m) {
+    OnGameExited(w, static_cast<DWORD>(m.wparam));
     return 0;
 }
 
-LRESULT OnSetupLogMessage(const Message& m) {
+LRESULT OnSetupLogMessage(MainWindow& w, const Message& m) {
     if (const auto text = TakeText(m.lparam))
-        AppendSetupLog(*text);
-    SetupLogPieceTaken();  // the worker may send the next piece
+        AppendSetupLog(w, *text);
+    SetupLogPieceTaken(w);  // the worker may send the next piece
     return 0;
 }
 
-LRESULT OnStatusMessage(const Message& m) {
+LRESULT OnStatusMessage(MainWindow& w, const Message& m) {
     if (const auto text = TakeText(m.lparam))
-        SetStatus(*text);
+        w.SetStatus(*text);
     return 0;
 }
 
 // wParam: the step's row, lParam: its StepState.
-LRESULT OnStepState(const Message& m) {
-    WindowState& w = Window();
+LRESULT OnStepState(MainWindow& w, const Message& m) {
     if (m.wparam < w.step_states.size())
         w.step_states[m.wparam] = static_cast<std::int32_t>(m.lparam);
-    RefreshStepList();
+    RefreshStepList(w);
     return 0;
 }
 
 // Sent by the worker, which waits for the answer: IDYES or IDNO.
-LRESULT OnAsk(const Message& m) {
-    const WindowState& w = Window();
+LRESULT OnAsk(MainWindow& w, const Message& m) {
     if (w.setup.report && w.setup.report->abandoned())
         return IDNO;  // the window is closing: nobody is there to answer
     return MessageBoxW(m.window, FitForMessageBox(reinterpret_cast<const wchar_t*>(m.lparam)).c_str(),
-                       GameTitle().c_str(), MB_ICONWARNING | MB_YESNO);
+                       w.game_title().c_str(), MB_ICONWARNING | MB_YESNO);
 }
 
-LRESULT OnSetupDoneMessage(const Message& m) {
+LRESULT OnSetupDoneMessage(MainWindow& w, const Message& m) {
     const auto text = TakeText(m.lparam);
-    OnSetupDone(m.wparam != 0, text ? *text : std::wstring());
+    OnSetupDone(w, m.wparam != 0, text ? *text : std::wstring());
     return 0;
 }
 
-LRESULT OnProgress(const Message& m) {
-    SendMessageW(Window().progress, PBM_SETPOS, m.wparam, 0);
+LRESULT OnProgress(MainWindow& w, const Message& m) {
+    SendMessageW(w.progress, PBM_SETPOS, m.wparam, 0);
     return 0;
 }
 
@@ -230,57 +223,62 @@ LRESULT OnStaleMessage(const Message& m) {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     const Message m{window, message, wparam, lparam};
-    if (message == WM_CREATE)
-        return OnCreate(window);
-    if (!HasWindowState() || Window().window != window)
+    if (message == WM_NCCREATE)
+        return CreateMainWindowState(window, *reinterpret_cast<const CREATESTRUCTW*>(lparam)) ? m.Default()
+                                                                                              : FALSE;
+    MainWindow* state = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!state)
         return OnStaleMessage(m);
+    MainWindow& w = *state;
 
     switch (message) {
+        case WM_CREATE:
+            return OnCreate(w);
         case WM_CLOSE:
-            return OnClose();
+            return OnClose(w);
         case WM_DESTROY:
-            return OnDestroy();
+            return OnDestroy(w);
         case WM_NCDESTROY:
             return OnFinalDestroy(m);
         case WM_ERASEBKGND:
         case WM_PRINTCLIENT:
-            return OnEraseBackground(m);
+            return OnEraseBackground(w, m);
         case WM_DPICHANGED:
-            return OnDpiChanged(m);
+            return OnDpiChanged(w, m);
         case WM_VSCROLL:
-            return OnVScroll(m);
+            return OnVScroll(w, m);
         case WM_MOUSEWHEEL:
-            return OnMouseWheel(m);
+            return OnMouseWheel(w, m);
         case WM_TIMER:
-            return OnTimer(m);
+            return OnTimer(w, m);
         case WM_MEASUREITEM:
-            return OnMeasureItem(m);
+            return OnMeasureItem(w, m);
         case WM_DRAWITEM:
-            return OnDrawItem(m);
+            return OnDrawItem(w, m);
         case WM_CTLCOLORSTATIC:
-            return OnCtlColorStatic(m);
+            return OnCtlColorStatic(w, m);
         case WM_CTLCOLORLISTBOX:
-            return OnCtlColorListBox(m);
+            return OnCtlColorListBox(w, m);
         case WM_CONTEXTMENU:
-            return OnContextMenuMessage(m);
+            return OnContextMenuMessage(w, m);
         case WM_NOTIFY:
-            return OnNotifyMessage(m);
+            return OnNotifyMessage(w, m);
         case WM_COMMAND:
-            return OnCommandMessage(m);
+            return OnCommandMessage(w, m);
         case WM_APP_GAME_EXITED:
-            return OnGameExitedMessage(m);
+            return OnGameExitedMessage(w, m);
         case WM_APP_SETUP_LOG:
-            return OnSetupLogMessage(m);
+            return OnSetupLogMessage(w, m);
         case WM_APP_STATUS:
-            return OnStatusMessage(m);
+            return OnStatusMessage(w, m);
         case WM_APP_STEP_STATE:
-            return OnStepState(m);
+            return OnStepState(w, m);
         case WM_APP_ASK:
-            return OnAsk(m);
+            return OnAsk(w, m);
         case WM_APP_SETUP_DONE:
-            return OnSetupDoneMessage(m);
+            return OnSetupDoneMessage(w, m);
         case WM_APP_PROGRESS:
-            return OnProgress(m);
+            return OnProgress(w, m);
         default:
             return m.Default();
     }

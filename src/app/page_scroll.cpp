@@ -15,19 +15,7 @@ namespace {
 constexpr int kScrollBarGap = 6;  // 96-DPI units between the rows and the scroll bar
 constexpr int kWheelLine = 20;    // 96-DPI units one wheel line scrolls
 
-// The focus hook of the window's thread; unhooked in one place.
-struct FocusHookOwner {
-    HHOOK hook = nullptr;
-    ~FocusHookOwner() { Reset(); }
-    void Reset() {
-        if (hook)
-            UnhookWindowsHookEx(hook);
-        hook = nullptr;
-    }
-};
-FocusHookOwner g_focus_hook;
-
-bool PageScrolls(const WindowState& w, int page) {
+bool PageScrolls(const MainWindow& w, int page) {
     return page >= 0 && static_cast<std::size_t>(page) < w.page_heights.size() &&
            w.page_heights[static_cast<std::size_t>(page)] > w.page_band_height;
 }
@@ -43,7 +31,7 @@ void ForEachPart(const PageRow& row, Visit visit) {
 }
 
 // The furthest the page scrolls: the first row from which every later row fits the band.
-int MaxScroll(const WindowState& w, int page) {
+int MaxScroll(const MainWindow& w, int page) {
     int last_bottom = 0;
     for (const PageRow& row : w.rows)
         if (row.page == page)
@@ -60,7 +48,7 @@ int MaxScroll(const WindowState& w, int page) {
 }
 
 // Scroll positions are row tops, so the band always starts with a whole row.
-int Snap(const WindowState& w, int page, int position) {
+int Snap(const MainWindow& w, int page, int position) {
     position = std::clamp(position, 0, MaxScroll(w, page));
     int snapped = 0;
     for (const PageRow& row : w.rows)
@@ -87,14 +75,14 @@ void MoveRowTo(PageRow& row, int y) {
 // Rows wholly inside the band at the page's scroll position are shown there; the others wait
 // out of sight, still visible and tab stops, so that Tab reaches them and brings them in. A row
 // is never shown cut, so nothing covers the title, the status line or the bottom bar.
-void ArrangePage(WindowState& w, int page) {
+void ArrangePage(MainWindow& w, int page) {
     const int scroll = w.page_scroll[static_cast<std::size_t>(page)];
     for (PageRow& row : w.rows)
         if (row.page == page)
-            MoveRowTo(row, RowInBand(row, scroll) ? w.page_band_top + row.top - scroll : kRowAwayTop);
+            MoveRowTo(row, RowInBand(w, row, scroll) ? w.page_band_top + row.top - scroll : kRowAwayTop);
 }
 
-void UpdateScrollBar(const WindowState& w) {
+void UpdateScrollBar(const MainWindow& w) {
     if (!w.page_scroll_bar)
         return;
     const int page = w.current_page;
@@ -113,16 +101,20 @@ void UpdateScrollBar(const WindowState& w) {
     ShowWindow(w.page_scroll_bar, SW_SHOWNA);
 }
 
+// A hook has no data of its own: the control's main window is found from the control (a
+// dialog's controls have none).
 LRESULT CALLBACK FocusHook(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_SETFOCUS && HasWindowState() && wparam)
-        ScrollIntoView(reinterpret_cast<HWND>(wparam));
-    return CallNextHookEx(g_focus_hook.hook, code, wparam, lparam);
+    if (code == HCBT_SETFOCUS && wparam) {
+        HWND control = reinterpret_cast<HWND>(wparam);
+        if (MainWindow* w = MainWindowOf(GetAncestor(control, GA_ROOT)))
+            ScrollIntoView(*w, control);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 }  // namespace
 
-int PageBandLimit(int fixed_height) {
-    const WindowState& w = Window();
+int PageBandLimit(MainWindow& w, int fixed_height) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (!GetMonitorInfoW(MonitorFromWindow(w.window, MONITOR_DEFAULTTONEAREST), &monitor))
@@ -134,28 +126,24 @@ int PageBandLimit(int fixed_height) {
     const int work_height = monitor.rcWork.bottom - monitor.rcWork.top;
     const int frame_height = frame.bottom - frame.top;
     // Never below one row: a page band of nothing could not show the focused control.
-    return std::max(work_height - frame_height - fixed_height, Scale(24));
+    return std::max(work_height - frame_height - fixed_height, w.Scale(24));
 }
 
-int PageScrollBarRoom() {
-    const WindowState& w = Window();
-    return GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(w.dpi)) + Scale(kScrollBarGap);
+int PageScrollBarRoom(MainWindow& w) {
+    return GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(w.dpi)) + w.Scale(kScrollBarGap);
 }
 
-int SettlePageScroll(int page) {
-    WindowState& w = Window();
+int SettlePageScroll(MainWindow& w, int page) {
     int& scroll = w.page_scroll[static_cast<std::size_t>(page)];
     scroll = Snap(w, page, scroll);
     return scroll;
 }
 
-bool RowInBand(const PageRow& row, int scroll) {
-    const WindowState& w = Window();
+bool RowInBand(MainWindow& w, const PageRow& row, int scroll) {
     return row.top >= scroll && row.bottom <= scroll + w.page_band_height;
 }
 
-void FinishPageScroll(int content_right) {
-    WindowState& w = Window();
+void FinishPageScroll(MainWindow& w, int content_right) {
     w.page_scroll.resize(w.page_heights.size(), 0);
     bool any = false;
     for (int page = 0; page < static_cast<int>(w.page_heights.size()); ++page) {
@@ -185,8 +173,7 @@ void FinishPageScroll(int content_right) {
     UpdateScrollBar(w);
 }
 
-void KeepWindowInWorkArea() {
-    const WindowState& w = Window();
+void KeepWindowInWorkArea(MainWindow& w) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (IsIconic(w.window) ||
@@ -205,13 +192,11 @@ void KeepWindowInWorkArea() {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ShowPageScroll() {
-    const WindowState& w = Window();
+void ShowPageScroll(MainWindow& w) {
     UpdateScrollBar(w);
 }
 
-void ScrollPageTo(int position) {
-    WindowState& w = Window();
+void ScrollPageTo(MainWindow& w, int position) {
     const int page = w.current_page;
     if (!PageScrolls(w, page))
         return;
@@ -237,8 +222,7 @@ void ScrollPageTo(int position) {
     RedrawWindow(w.window, &band, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void ScrollIntoView(HWND control) {
-    WindowState& w = Window();
+void ScrollIntoView(MainWindow& w, HWND control) {
     const int page = w.current_page;
     if (!control || !PageScrolls(w, page))
         return;
@@ -256,12 +240,12 @@ void ScrollIntoView(HWND control) {
             continue;
         const int scroll = w.page_scroll[static_cast<std::size_t>(page)];
         if (row.top < scroll || row.bottom - row.top > w.page_band_height) {
-            ScrollPageTo(row.top);
+            ScrollPageTo(w, row.top);
         } else if (row.bottom > scroll + w.page_band_height) {
             // The first row top from which this row fits.
             for (const PageRow& first : w.rows)
                 if (first.page == page && row.bottom - first.top <= w.page_band_height) {
-                    ScrollPageTo(first.top);
+                    ScrollPageTo(w, first.top);
                     break;
                 }
         }
@@ -269,8 +253,7 @@ void ScrollIntoView(HWND control) {
     }
 }
 
-bool OnPageScrollBar(WPARAM wparam, LPARAM lparam) {
-    WindowState& w = Window();
+bool OnPageScrollBar(MainWindow& w, WPARAM wparam, LPARAM lparam) {
     if (!w.page_scroll_bar || reinterpret_cast<HWND>(lparam) != w.page_scroll_bar)
         return false;
     const int page = w.current_page;
@@ -283,26 +266,26 @@ bool OnPageScrollBar(WPARAM wparam, LPARAM lparam) {
     GetScrollInfo(w.page_scroll_bar, SB_CTL, &info);
     switch (LOWORD(wparam)) {
         case SB_LINEUP:
-            ScrollPageTo(scroll - Scale(kWheelLine));
+            ScrollPageTo(w, scroll - w.Scale(kWheelLine));
             break;
         case SB_LINEDOWN:
-            ScrollPageTo(scroll + Scale(kWheelLine));
+            ScrollPageTo(w, scroll + w.Scale(kWheelLine));
             break;
         case SB_PAGEUP:
-            ScrollPageTo(scroll - w.page_band_height);
+            ScrollPageTo(w, scroll - w.page_band_height);
             break;
         case SB_PAGEDOWN:
-            ScrollPageTo(scroll + w.page_band_height);
+            ScrollPageTo(w, scroll + w.page_band_height);
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION:
-            ScrollPageTo(info.nTrackPos);
+            ScrollPageTo(w, info.nTrackPos);
             break;
         case SB_TOP:
-            ScrollPageTo(0);
+            ScrollPageTo(w, 0);
             break;
         case SB_BOTTOM:
-            ScrollPageTo(MaxScroll(w, page));
+            ScrollPageTo(w, MaxScroll(w, page));
             break;
         default:
             break;
@@ -310,8 +293,7 @@ bool OnPageScrollBar(WPARAM wparam, LPARAM lparam) {
     return true;
 }
 
-bool OnPageWheel(WPARAM wparam, LPARAM lparam) {
-    WindowState& w = Window();
+bool OnPageWheel(MainWindow& w, WPARAM wparam, LPARAM lparam) {
     const int page = w.current_page;
     if (!PageScrolls(w, page))
         return false;
@@ -329,17 +311,19 @@ bool OnPageWheel(WPARAM wparam, LPARAM lparam) {
     const int delta = GET_WHEEL_DELTA_WPARAM(wparam);
     const int scroll = w.page_scroll[static_cast<std::size_t>(page)];
     if (lines == WHEEL_PAGESCROLL)
-        ScrollPageTo(scroll - (delta > 0 ? 1 : -1) * w.page_band_height);
+        ScrollPageTo(w, scroll - (delta > 0 ? 1 : -1) * w.page_band_height);
     else
-        ScrollPageTo(scroll - MulDiv(delta, static_cast<int>(lines) * Scale(kWheelLine), WHEEL_DELTA));
+        ScrollPageTo(w, scroll - MulDiv(delta, static_cast<int>(lines) * w.Scale(kWheelLine), WHEEL_DELTA));
     return true;
 }
 
-void StartFocusTracking() {
-    if (!g_focus_hook.hook)
-        g_focus_hook.hook = SetWindowsHookExW(WH_CBT, FocusHook, nullptr, GetCurrentThreadId());
+void StartFocusTracking(MainWindow& w) {
+    if (!w.focus_hook)
+        w.focus_hook = SetWindowsHookExW(WH_CBT, FocusHook, nullptr, GetCurrentThreadId());
 }
 
-void StopFocusTracking() {
-    g_focus_hook.Reset();
+void StopFocusTracking(MainWindow& w) {
+    if (w.focus_hook)
+        UnhookWindowsHookEx(w.focus_hook);
+    w.focus_hook = nullptr;
 }

@@ -5,17 +5,19 @@
 
 #include <string>
 
+struct MainWindow;
+
 // The three fonts for the current DPI; fonts made before are deleted.
-void CreateFonts();
+void CreateFonts(MainWindow& w);
 // Normal font to every descendant, then the title, small and preview fonts; item height.
-void ApplyFonts();
+void ApplyFonts(MainWindow& w);
 // Every page, the header and the bottom bar, in tab order, each window made in its place and
 // with its font (the settings' boxes showing their values).
-void BuildPages();
+void BuildPages(MainWindow& w);
 
 // The page the window opens on: Setup while the game needs it, else the Launcher page for
 // someone who has saved or played before, else the first group.
-int OpeningPage();
+int OpeningPage(MainWindow& w);
 
 // Note text of a setting row: the help, and for an int setting with a bound, its range.
 std::wstring SettingNoteText(const std::wstring& help, bool is_int, int min, int max);

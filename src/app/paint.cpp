@@ -19,8 +19,7 @@ std::wstring ClassOf(HWND control) {
     return name;
 }
 
-bool IsDim(HWND control) {
-    const WindowState& w = Window();
+bool IsDim(MainWindow& w, HWND control) {
     if (control == w.subtitle)
         return true;
     for (const PageRow& row : w.rows)
@@ -81,21 +80,20 @@ void BlendRect(HDC dc, const RECT& rect, COLORREF colour, BYTE alpha) {
                1, blend);
 }
 
-void AlignBrushOrigin(HDC dc, HWND child) {
+void AlignBrushOrigin(MainWindow& w, HDC dc, HWND child) {
     POINT origin{0, 0};
-    MapWindowPoints(child, Window().window, &origin, 1);
+    MapWindowPoints(child, w.window, &origin, 1);
     SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
 }
 
-void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
-    const WindowState& w = Window();
+void DrawNavigationItem(MainWindow& w, const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     RECT accent = item.rcItem;
-    accent.right = accent.left + Scale(3);
+    accent.right = accent.left + w.Scale(3);
 
     if (w.background_brush) {
-        AlignBrushOrigin(dc, item.hwndItem);
+        AlignBrushOrigin(w, dc, item.hwndItem);
         FillRect(dc, &item.rcItem, w.background_brush.Get());
         if (selected) {
             BlendRect(dc, item.rcItem, RGB(255, 255, 255), 46);
@@ -115,7 +113,7 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
     if (item.itemID < w.navigation_names.size()) {
         const std::wstring& name = w.navigation_names[item.itemID];
         RECT text = item.rcItem;
-        text.left += Scale(12);
+        text.left += w.Scale(12);
         SetBkMode(dc, TRANSPARENT);
         // Not clipped to the text's rectangle: a first letter like V or A reaches left of it.
         DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
@@ -123,15 +121,14 @@ void DrawNavigationItem(const DRAWITEMSTRUCT& item) {
     }
 }
 
-HBRUSH StaticColors(HDC dc, HWND control) {
-    const WindowState& w = Window();
+HBRUSH StaticColors(MainWindow& w, HDC dc, HWND control) {
     SetBkMode(dc, TRANSPARENT);
-    const bool dim = IsDim(control);
+    const bool dim = IsDim(w, control);
     if (w.background_brush && control != w.setup_log && control != w.preview) {
         const std::wstring name = ClassOf(control);
         if (_wcsicmp(name.c_str(), L"Static") == 0 || _wcsicmp(name.c_str(), L"Button") == 0) {
             SetTextColor(dc, dim ? RGB(212, 212, 212) : RGB(255, 255, 255));
-            AlignBrushOrigin(dc, control);
+            AlignBrushOrigin(w, dc, control);
             return w.background_brush.Get();
         }
     }
@@ -147,11 +144,10 @@ HBRUSH StaticColors(HDC dc, HWND control) {
     return w.window_brush;
 }
 
-HBRUSH NavigationListColors(HDC dc, HWND list) {
-    const WindowState& w = Window();
+HBRUSH NavigationListColors(MainWindow& w, HDC dc, HWND list) {
     if (list != w.navigation || !w.background_brush)
         return nullptr;
-    AlignBrushOrigin(dc, list);
+    AlignBrushOrigin(w, dc, list);
     return w.background_brush.Get();
 }
 
@@ -161,15 +157,14 @@ bool IsAutoCheckbox(HWND control) {
     return (GetWindowLongPtrW(control, GWL_STYLE) & 0x0F) == BS_AUTOCHECKBOX;
 }
 
-LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
+LRESULT CustomDrawCheckbox(MainWindow& w, const NMCUSTOMDRAW& draw) {
     if (draw.dwDrawStage != CDDS_PREPAINT)
         return 0;
-    const WindowState& w = Window();
     HWND box = draw.hdr.hwndFrom;
     HDC dc = draw.hdc;
     RECT client{};
     GetClientRect(box, &client);
-    AlignBrushOrigin(dc, box);
+    AlignBrushOrigin(w, dc, box);
     FillRect(dc, &client, w.background_brush.Get());
 
     const LRESULT state = SendMessageW(box, BM_GETSTATE, 0, 0);
@@ -178,7 +173,7 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
     const bool pressed = (state & BST_PUSHED) != 0;
     const bool hot = (draw.uItemState & CDIS_HOT) != 0 || (state & BST_HOT) != 0;
 
-    SIZE size{Scale(13), Scale(13)};
+    SIZE size{w.Scale(13), w.Scale(13)};
     const OwnedTheme theme(OpenButtonTheme(box, w.dpi));
     const int theme_state = CheckboxThemeState(checked, enabled, pressed, hot);
     if (theme)
@@ -195,7 +190,7 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
 
     const std::wstring text = TextOf(box);
     RECT text_rect = client;
-    text_rect.left = mark.right + Scale(4);
+    text_rect.left = mark.right + w.Scale(4);
     const SelectGuard font(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? RGB(255, 255, 255) : RGB(144, 144, 144));
@@ -217,8 +212,7 @@ LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw) {
     return CDRF_SKIPDEFAULT;
 }
 
-bool PaintBackground(HDC dc) {
-    const WindowState& w = Window();
+bool PaintBackground(MainWindow& w, HDC dc) {
     if (!w.background_bitmap)
         return false;
     BITMAP info{};

@@ -5,19 +5,21 @@
 
 #include <commctrl.h>
 
+struct MainWindow;
+
 // Paints a colour over a rectangle with constant opacity alpha (0..255).
 void BlendRect(HDC dc, const RECT& rect, COLORREF colour, BYTE alpha);
 // Aligns the DC's brush origin so the background brush continues across child windows.
-void AlignBrushOrigin(HDC dc, HWND child);
+void AlignBrushOrigin(MainWindow& w, HDC dc, HWND child);
 // One owner-drawn item of the navigation list.
-void DrawNavigationItem(const DRAWITEMSTRUCT& item);
+void DrawNavigationItem(MainWindow& w, const DRAWITEMSTRUCT& item);
 // WM_CTLCOLORSTATIC: sets the DC's colours and returns the brush to paint with.
-HBRUSH StaticColors(HDC dc, HWND control);
+HBRUSH StaticColors(MainWindow& w, HDC dc, HWND control);
 // WM_CTLCOLORLISTBOX for the navigation list; null means default processing.
-HBRUSH NavigationListColors(HDC dc, HWND list);
+HBRUSH NavigationListColors(MainWindow& w, HDC dc, HWND list);
 // NM_CUSTOMDRAW of an automatic checkbox drawn over the background picture.
-LRESULT CustomDrawCheckbox(const NMCUSTOMDRAW& draw);
+LRESULT CustomDrawCheckbox(MainWindow& w, const NMCUSTOMDRAW& draw);
 // True for a Button control whose style is an automatic checkbox.
 bool IsAutoCheckbox(HWND control);
 // WM_ERASEBKGND and WM_PRINTCLIENT: copies the composed background; false when there is none.
-bool PaintBackground(HDC dc);
+bool PaintBackground(MainWindow& w, HDC dc);

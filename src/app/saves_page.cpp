@@ -19,15 +19,12 @@
 
 namespace {
 
-RecycleBinProbe recycle_bin_probe = nullptr;
-
-bool GameRunning() {
-    return Window().game_process.Valid();
+bool GameRunning(MainWindow& w) {
+    return w.game_process.Valid();
 }
 
 // The selected item when it stands for a save of the last refresh, else -1.
-int SelectedSave() {
-    const WindowState& w = Window();
+int SelectedSave(MainWindow& w) {
     if (!w.saves_list)
         return -1;
     const auto item = static_cast<int>(
@@ -67,29 +64,23 @@ std::wstring Quoted(const std::wstring& text) {
 }
 
 // Shows the new profile name everywhere it appears: its setting's box and the launch preview.
-void ShowProfileName(Manifest& m) {
+void ShowProfileName(MainWindow& w, Manifest& m) {
     SettingDef* profile = FindProfileSetting(m);
     if (!profile)
         return;
-    WindowState& w = Window();
     const bool suppressed = w.suppress_change;
     w.suppress_change = true;
     ShowValue(*profile);
     w.suppress_change = suppressed;
-    RefreshLaunchPreview();
+    RefreshLaunchPreview(w);
 }
 
 }  // namespace
 
-void SetRecycleBinProbe(RecycleBinProbe probe) {
-    recycle_bin_probe = probe;
-}
-
-void RefreshSavesList() {
-    if (!HasWindowState() || !Window().saves_list)
+void RefreshSavesList(MainWindow& w) {
+    if (!w.saves_list)
         return;
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+    Manifest& m = w.manifest;
     // A name typed on the profile's page but not saved yet already names the saves.
     if (SettingDef* profile = FindProfileSetting(m))
         ReadControl(*profile);
@@ -99,18 +90,16 @@ void RefreshSavesList() {
     const std::wstring note = SavesNoteText(w.saves.size(), SavesFolder(m));
     if (TextOf(w.saves_note) != note) {
         SetWindowTextW(w.saves_note, note.c_str());
-        LayoutWindow();  // the note may need another height
+        LayoutWindow(w);  // the note may need another height
     }
-    UpdateSaveButtons();
+    UpdateSaveButtons(w);
 }
 
-void SaveCellText(int item, int column, wchar_t* buffer, int capacity) {
+void SaveCellText(MainWindow& w, int item, int column, wchar_t* buffer, int capacity) {
     if (!buffer || capacity <= 0)
         return;
     buffer[0] = L'\0';
-    if (!HasWindowState())
-        return;
-    const std::vector<SaveEntry>& saves = Window().saves;
+    const std::vector<SaveEntry>& saves = w.saves;
     if (item < 0 || static_cast<std::size_t>(item) >= saves.size())
         return;
     const SaveEntry& save = saves[static_cast<std::size_t>(item)];
@@ -120,90 +109,87 @@ void SaveCellText(int item, int column, wchar_t* buffer, int capacity) {
     lstrcpynW(buffer, text.c_str(), capacity);
 }
 
-void UpdateSaveButtons() {
-    if (!HasWindowState() || !Window().saves_list)
+void UpdateSaveButtons(MainWindow& w) {
+    if (!w.saves_list)
         return;
-    const WindowState& w = Window();
-    const BOOL enable = SelectedSave() >= 0 && !GameRunning();
+    const BOOL enable = SelectedSave(w) >= 0 && !GameRunning(w);
     EnableWindow(w.rename, enable);
     EnableWindow(w.delete_save, enable);
 }
 
-void OpenSavesFolder() {
-    const std::wstring folder = SavesFolder(TheManifest());
+void OpenSavesFolder(MainWindow& w) {
+    const std::wstring folder = SavesFolder(w.manifest);
     if (!Exists(folder)) {
-        SetStatus(L"No saves folder yet: " + folder);
+        w.SetStatus(L"No saves folder yet: " + folder);
         return;
     }
-    ShellExecuteW(Window().window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(w.window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void StartRename() {
-    const int index = SelectedSave();
-    if (index < 0 || GameRunning())
+void StartRename(MainWindow& w) {
+    const int index = SelectedSave(w);
+    if (index < 0 || GameRunning(w))
         return;
-    HWND list = Window().saves_list;
+    HWND list = w.saves_list;
     SetFocus(list);
     SendMessageW(list, LVM_EDITLABELW, static_cast<WPARAM>(index), 0);
 }
 
-bool RenameSave(int item, const std::wstring& text) {
-    WindowState& w = Window();
-    if (item < 0 || static_cast<std::size_t>(item) >= w.saves.size() || GameRunning())
+bool RenameSave(MainWindow& w, int item, const std::wstring& text) {
+    if (item < 0 || static_cast<std::size_t>(item) >= w.saves.size() || GameRunning(w))
         return false;
-    Manifest& m = TheManifest();
+    Manifest& m = w.manifest;
     const RenameResult result = RenameSaveEntry(m, w.saves[static_cast<std::size_t>(item)], text);
     switch (result.outcome) {
         case RenameOutcome::Ignored:
             return false;
         case RenameOutcome::Refused:
-            SetStatus(result.message);
+            w.SetStatus(result.message);
             return false;
         case RenameOutcome::ProfileRenamed:
-            ShowProfileName(m);
-            SetStatus(result.message);
+            ShowProfileName(w, m);
+            w.SetStatus(result.message);
             // Every save goes by the new name: list them again once this edit has ended.
             PostMessageW(w.window, WM_COMMAND, MAKEWPARAM(kIdRefreshSaves, 0), 0);
             return true;
         case RenameOutcome::SaveRenamed:
-            SetStatus(result.message);
+            w.SetStatus(result.message);
             if (result.name == text)
                 return true;  // the list takes the label as typed
             // Blanks typed at either end are not part of the name: show it as stored.
             SetItemText(w.saves_list, item, 0, result.name.c_str());
             return false;
         case RenameOutcome::Failed:
-            MessageBoxW(w.window, FitForMessageBox(result.message).c_str(), GameTitle().c_str(),
+            MessageBoxW(w.window, FitForMessageBox(result.message).c_str(), w.game_title().c_str(),
                         MB_OK | MB_ICONERROR);
             return false;
     }
     return false;
 }
 
-void DeleteSelectedSave() {
-    const int index = SelectedSave();
-    if (index < 0 || GameRunning())
+void DeleteSelectedSave(MainWindow& w) {
+    const int index = SelectedSave(w);
+    if (index < 0 || GameRunning(w))
         return;
-    WindowState& w = Window();
     // A copy: the refresh below replaces the vector.
     const SaveEntry save = w.saves[static_cast<std::size_t>(index)];
     // Where the shell cannot recycle, it would delete for good without a word: ask for that.
     const bool bin =
-        recycle_bin_probe ? recycle_bin_probe(save.folder_path) : DriveHasRecycleBin(save.folder_path);
+        w.recycle_bin_probe ? w.recycle_bin_probe(save.folder_path) : DriveHasRecycleBin(save.folder_path);
     const std::wstring question =
         bin ? L"Delete the save " + Quoted(save.display_name) +
                   L"?\n\nIt goes to the Recycle Bin, where you can restore it from."
             : L"Delete the save " + Quoted(save.display_name) +
                   L" for good?\n\nIts drive has no Recycle Bin, so it cannot be restored afterwards.";
-    if (MessageBoxW(w.window, FitForMessageBox(question).c_str(), GameTitle().c_str(),
+    if (MessageBoxW(w.window, FitForMessageBox(question).c_str(), w.game_title().c_str(),
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     std::wstring error;
     const DeleteMode mode = bin ? DeleteMode::ToRecycleBin : DeleteMode::ForGood;
     DeletedTo deleted_to = DeletedTo::Unknown;
     if (DeleteSaveFiles(w.window, save, mode, error, &deleted_to))
-        SetStatus(DeletedStatus(save.display_name, mode, deleted_to));
+        w.SetStatus(DeletedStatus(save.display_name, mode, deleted_to));
     else
-        MessageBoxW(w.window, FitForMessageBox(error).c_str(), GameTitle().c_str(), MB_OK | MB_ICONERROR);
-    RefreshSavesList();
+        MessageBoxW(w.window, FitForMessageBox(error).c_str(), w.game_title().c_str(), MB_OK | MB_ICONERROR);
+    RefreshSavesList(w);
 }

@@ -106,9 +106,8 @@ void RefillChoices(SettingDef& s) {
         SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
 }
 
-void LoadControls() {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+void LoadControls(MainWindow& w) {
+    Manifest& m = w.manifest;
     w.suppress_change = true;
     ResolveAllFilters(m);
     for (SettingDef& s : m.settings)
@@ -123,9 +122,8 @@ void LoadControls() {
     w.suppress_change = false;
 }
 
-void ReadControls() {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+void ReadControls(MainWindow& w) {
+    Manifest& m = w.manifest;
     for (SettingDef& s : m.settings)
         ReadControl(s);
     m.user_values.extra_args = TextOf(w.extra_args);
@@ -134,9 +132,8 @@ void ReadControls() {
     m.user_values.close_on_launch = IsChecked(w.close_on_launch);
 }
 
-bool OnSettingCommand(int id, int code) {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+bool OnSettingCommand(MainWindow& w, int id, int code) {
+    Manifest& m = w.manifest;
     const bool suppressed = w.suppress_change;
     const int index = id - kIdSettingBase;
     const bool is_setting = index >= 0 && static_cast<std::size_t>(index) < m.settings.size();
@@ -161,6 +158,6 @@ bool OnSettingCommand(int id, int code) {
         return false;
     }
     w.suppress_change = suppressed;
-    RefreshLaunchPreview();
+    RefreshLaunchPreview(w);
     return true;
 }

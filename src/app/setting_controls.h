@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string>
 
+struct MainWindow;
+
 struct SettingDef;
 
 void ShowValue(SettingDef& setting);
 void ReadControl(SettingDef& setting);
 void RefillChoices(SettingDef& setting);
-void LoadControls();
-void ReadControls();
+void LoadControls(MainWindow& w);
+void ReadControls(MainWindow& w);
 
 // What an int box stores for the text typed into it: the number clamped into [min, max]
 // (no digits read as 0, beyond 64 bits saturating), or for a blank box the empty text when
@@ -23,4 +25,4 @@ std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::i
 
 // The setting-change rule of the window's commands for ids 105, 106 and 1000 and up.
 // Returns false when the notification is not one it acts on (default processing).
-bool OnSettingCommand(int id, int code);
+bool OnSettingCommand(MainWindow& w, int id, int code);

@@ -34,8 +34,7 @@ const wchar_t* Mark(std::int32_t state) {
 
 }  // namespace
 
-std::wstring StepListText() {
-    const WindowState& w = Window();
+std::wstring StepListText(MainWindow& w) {
     std::wstring text;
     for (std::size_t i = 0; i < w.step_names.size(); ++i) {
         if (i > 0)
@@ -48,14 +47,13 @@ std::wstring StepListText() {
     return text;
 }
 
-void RefreshStepList() {
-    const WindowState& w = Window();
+void RefreshStepList(MainWindow& w) {
     if (w.step_list)
-        SetWindowTextW(w.step_list, StepListText().c_str());
+        SetWindowTextW(w.step_list, StepListText(w).c_str());
 }
 
-std::wstring GameCopyNoteText() {
-    const Manifest& m = TheManifest();
+std::wstring GameCopyNoteText(MainWindow& w) {
+    const Manifest& m = w.manifest;
     const std::wstring folder = ResolvePath(m.root, ExpandPlaceholders(m, m.setup.game_dir));
     const bool present = GameFilesInPlace(folder, m.setup.game_check);
     return present ? L"The game files are already in " + m.setup.game_dir +
@@ -63,34 +61,31 @@ std::wstring GameCopyNoteText() {
                    : m.setup.game_label + L": an .iso disc image, or a folder with the extracted disc.";
 }
 
-void RefreshGameCopyNote() {
-    const WindowState& w = Window();
+void RefreshGameCopyNote(MainWindow& w) {
     if (w.game_copy_note)
-        SetWindowTextW(w.game_copy_note, GameCopyNoteText().c_str());
+        SetWindowTextW(w.game_copy_note, GameCopyNoteText(w).c_str());
 }
 
-void RefreshRunSetupButton(bool mark_done) {
-    WindowState& w = Window();
+void RefreshRunSetupButton(MainWindow& w, bool mark_done) {
     if (!w.run_setup || w.setup.worker)
         return;
-    const bool needed = IsSetupNeeded(TheManifest());
+    const bool needed = IsSetupNeeded(w.manifest);
     SetWindowTextW(w.run_setup, needed ? L"Run setup" : L"Set up again\u2026");
     if (needed || !mark_done)
         return;
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Done));
-    RefreshStepList();
+    RefreshStepList(w);
     SetWindowTextW(w.setup_log,
                    L"Setup is done: the game is built and ready to play.\r\n\r\n"
                    L"Set up again only to rebuild it from scratch, for example after updating "
                    L"the game's files or when the build is broken.");
 }
 
-void SetSetupRunning(bool running) {
-    WindowState& w = Window();
+void SetSetupRunning(MainWindow& w, bool running) {
     w.progress_shown = running;
     SendMessageW(w.progress, PBM_SETPOS, 0, 0);
     ShowWindow(w.progress, running && w.current_page == 0 ? SW_SHOW : SW_HIDE);
-    LayoutWindow();
+    LayoutWindow(w);
     EnableWindow(w.run_setup, !running);
     EnableWindow(w.cancel_setup, running);
     EnableWindow(w.play, !running && !w.game_process);
@@ -122,13 +117,13 @@ struct TaskMemFree {
     void operator()(wchar_t* text) const { CoTaskMemFree(text); }
 };
 
-void ChooseGameCopy(bool folder) {
+void ChooseGameCopy(MainWindow& w, bool folder) {
     Released<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(dialog.Out()))) ||
         !PrepareGameCopyDialog(dialog.Get(), folder))
         return;
-    if (FAILED(dialog->Show(Window().window)))
+    if (FAILED(dialog->Show(w.window)))
         return;  // cancelled: the box keeps its text
     Released<IShellItem> item;
     if (FAILED(dialog->GetResult(item.Out())))
@@ -137,7 +132,7 @@ void ChooseGameCopy(bool folder) {
     if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)))
         return;
     const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
-    SetWindowTextW(Window().game_copy, path.get());
+    SetWindowTextW(w.game_copy, path.get());
 }
 
 }  // namespace
@@ -157,10 +152,10 @@ bool PrepareGameCopyDialog(IFileOpenDialog* dialog, bool folder) {
            SUCCEEDED(dialog->SetTitle(L"Choose your game's disc image"));
 }
 
-void ChooseDiscImage() {
-    ChooseGameCopy(false);
+void ChooseDiscImage(MainWindow& w) {
+    ChooseGameCopy(w, false);
 }
 
-void ChooseGameFolder() {
-    ChooseGameCopy(true);
+void ChooseGameFolder(MainWindow& w) {
+    ChooseGameCopy(w, true);
 }

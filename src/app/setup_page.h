@@ -4,17 +4,19 @@
 
 #include <string>
 
-void RefreshStepList();
-void RefreshGameCopyNote();
+struct MainWindow;
+
+void RefreshStepList(MainWindow& w);
+void RefreshGameCopyNote(MainWindow& w);
 // What those two show (the pages are made showing it).
-std::wstring StepListText();
-std::wstring GameCopyNoteText();
-void RefreshRunSetupButton(bool mark_done);
-void SetSetupRunning(bool running);
+std::wstring StepListText(MainWindow& w);
+std::wstring GameCopyNoteText(MainWindow& w);
+void RefreshRunSetupButton(MainWindow& w, bool mark_done);
+void SetSetupRunning(MainWindow& w, bool running);
 
 // "Disc image…" and "Folder…": the shell's file open dialog fills the game-copy box.
-void ChooseDiscImage();
-void ChooseGameFolder();
+void ChooseDiscImage(MainWindow& w);
+void ChooseGameFolder(MainWindow& w);
 
 struct IFileOpenDialog;
 // The dialog's options and texts for one of the two choosers (exposed for tests).

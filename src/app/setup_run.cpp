@@ -19,16 +19,14 @@
 
 namespace {
 
-MessagePoster g_poster_for_tests;
-
 // How long closing the window waits for a cancelled worker to end.
 constexpr DWORD kDestroyWaitMs = 30000;
 
 constexpr ReportMessages kReportMessages{WM_APP_SETUP_LOG, WM_APP_STATUS,     WM_APP_STEP_STATE,
                                          WM_APP_ASK,       WM_APP_SETUP_DONE, WM_APP_PROGRESS};
 
-bool AskToSetUpAgain() {
-    const std::wstring& title = GameTitle();
+bool AskToSetUpAgain(MainWindow& w) {
+    const std::wstring& title = w.game_title();
     const std::wstring question =
         title +
         L" is already set up.\n\nSetting it up again runs every step from the start, finished or not: it "
@@ -36,48 +34,45 @@ bool AskToSetUpAgain() {
         L"rebuilds the game from scratch, which takes as long as the first setup. Until it finishes you "
         L"cannot play, and if a step fails the game may not start until setup succeeds.\n\nYour settings "
         L"and save games are kept.\n\nSet the game up again?";
-    return MessageBoxW(Window().window, question.c_str(), title.c_str(),
+    return MessageBoxW(w.window, question.c_str(), title.c_str(),
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // The game copy named in the box becomes the stored choice at once; `error` says when it could
 // not be stored.
-std::wstring StoreGameCopy(std::wstring& error) {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+std::wstring StoreGameCopy(MainWindow& w, std::wstring& error) {
+    Manifest& m = w.manifest;
     const std::wstring source = w.game_copy ? Trim(TextOf(w.game_copy)) : std::wstring();
     m.user_values.setup_source = source;
     error = StoreUserSetting(m, L"setup", L"source", source);
     return source;
 }
 
-void ResetPage() {
-    WindowState& w = Window();
+void ResetPage(MainWindow& w) {
     SetWindowTextW(w.setup_log, L"");
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Pending));
-    RefreshStepList();
+    RefreshStepList(w);
 }
 
 }  // namespace
 
-void StartSetup() {
-    WindowState& w = Window();
-    Manifest& m = TheManifest();
+void StartSetup(MainWindow& w) {
+    Manifest& m = w.manifest;
     if (w.setup.worker || w.game_process)
         return;
     const bool redo_all = !IsSetupNeeded(m);
-    if (redo_all && !AskToSetUpAgain())
+    if (redo_all && !AskToSetUpAgain(w))
         return;
     std::wstring store_error;
-    const std::wstring source = StoreGameCopy(store_error);
+    const std::wstring source = StoreGameCopy(w, store_error);
     if (!w.setup.job)
         w.setup.job = CreateSetupJob();
 
     auto work = std::make_unique<SetupWork>(SetupWorkFor(m, source, redo_all));
     w.setup.log_file = OwnedHandle(CreateFileW(work->log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    w.setup.report = std::make_unique<PostedReport>(w.window, kReportMessages, g_poster_for_tests);
-    ResetPage();
+    w.setup.report = std::make_unique<PostedReport>(w.window, kReportMessages, w.setup_poster);
+    ResetPage(w);
     w.setup.cancel.exchange(0);
     work->cancel = &w.setup.cancel;
     work->job = w.setup.job.Get();
@@ -96,14 +91,13 @@ void StartSetup() {
         // Without a worker nothing would ever end the run: say so and stay idle.
         const std::wstring reason = SystemErrorText(GetLastError());
         w.setup.log_file.Reset();
-        SetStatus(L"Could not start the setup: " + reason);
+        w.SetStatus(L"Could not start the setup: " + reason);
         return;
     }
-    SetSetupRunning(true);
+    SetSetupRunning(w, true);
 }
 
-void EndSetupRunForDestroy() {
-    WindowState& w = Window();
+void EndSetupRunForDestroy(MainWindow& w) {
     if (!w.setup.worker)
         return;
     CancelSetupRun(w.setup);
@@ -132,11 +126,7 @@ void EndSetupRunForDestroy() {
     w.setup.report.reset();
 }
 
-void SetupLogPieceTaken() {
-    if (HasWindowState() && Window().setup.report)
-        Window().setup.report->LogPieceTaken();
-}
-
-void SetSetupPosterForTests(MessagePoster poster) {
-    g_poster_for_tests = std::move(poster);
+void SetupLogPieceTaken(MainWindow& w) {
+    if (w.setup.report)
+        w.setup.report->LogPieceTaken();
 }

@@ -3,18 +3,16 @@
 
 #include "setup/posted_report.h"
 
+struct MainWindow;
+
 // Run setup / Set up again…: asks before redoing a finished setup, stores the game copy,
 // opens the setup log and starts the worker. Nothing while a run or the game is going on.
-void StartSetup();
+void StartSetup(MainWindow& w);
 
 // The window is being destroyed: a run still going on is cancelled, its report stops posting,
 // and the worker is waited for (dispatching what it sends meanwhile), so it never outlives
 // the state it points into.
-void EndSetupRunForDestroy();
+void EndSetupRunForDestroy(MainWindow& w);
 
 // The window has taken a log piece of the running setup (WM_APP_SETUP_LOG).
-void SetupLogPieceTaken();
-
-// Tests give the run's report a poster that refuses posts like a full message queue; an
-// empty poster means PostMessageW.
-void SetSetupPosterForTests(MessagePoster poster);
+void SetupLogPieceTaken(MainWindow& w);

@@ -43,8 +43,7 @@ WindowIcons LoadWindowIcons(HINSTANCE instance, const std::wstring& game_exe) {
     return icons;
 }
 
-void RegisterMainWindowClass(HINSTANCE instance) {
-    const Manifest& manifest = App().manifest;
+void RegisterMainWindowClass(HINSTANCE instance, const Manifest& manifest) {
     // The same executable that Play starts.
     const WindowIcons icons =
         LoadWindowIcons(instance, ResolvePath(manifest.root, ExpandPlaceholders(manifest, manifest.exe)));
@@ -62,10 +61,11 @@ void RegisterMainWindowClass(HINSTANCE instance) {
     RegisterClassExW(&window_class);
 }
 
-HWND CreateMainWindow(HINSTANCE instance) {
-    HWND window = CreateWindowExW(0, L"Corvane", App().window_title.c_str(),
+HWND CreateMainWindow(const WindowStart& start) {
+    HWND window = CreateWindowExW(0, L"Corvane", WindowTitle(start.manifest->title).c_str(),
                                   WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 720, 520, nullptr, nullptr, instance, nullptr);
+                                  CW_USEDEFAULT, 720, 520, nullptr, nullptr, start.instance,
+                                  const_cast<WindowStart*>(&start));
     if (!window) {
         return nullptr;
     }
@@ -74,16 +74,14 @@ HWND CreateMainWindow(HINSTANCE instance) {
 }
 
 int RunMessageLoop(HWND main_window) {
-    HWND label_edit = nullptr;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (HWND saves_list = SavesListControl()) {
-            HWND edit = reinterpret_cast<HWND>(SendMessageW(saves_list, LVM_GETEDITCONTROL, 0, 0));
-            if (edit) {
-                label_edit = edit;
-            }
-        }
-        // Enter and Esc must reach an in-place rename, not press the window's buttons.
+        // Enter and Esc must reach an in-place rename, not press the window's buttons. The
+        // saves list's notifications keep the rename's edit in the state (null when none is open,
+        // and once the window is gone).
+        const auto* state =
+            reinterpret_cast<const MainWindow*>(GetWindowLongPtrW(main_window, GWLP_USERDATA));
+        const HWND label_edit = state ? state->label_edit : nullptr;
         if (label_edit && message.hwnd == label_edit) {
             TranslateMessage(&message);
             DispatchMessageW(&message);

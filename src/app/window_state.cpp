@@ -1,71 +1,46 @@
 #include "app/window_state.h"
 
-#include <atomic>
-#include <memory>
-
 namespace {
 
-std::unique_ptr<WindowState> g_state;
-std::atomic<HWND> g_window_for_threads{nullptr};
+// The user data of a main window holds its state; other windows' user data is theirs.
+bool IsMainWindow(HWND window) {
+    wchar_t name[16] = {};
+    return window && GetClassNameW(window, name, 16) > 0 && lstrcmpW(name, L"Corvane") == 0;
+}
 
 }  // namespace
 
-AppState& App() {
-    static AppState state;
+MainWindow::MainWindow(HWND made, const WindowStart& start)
+    : window(made), manifest(*start.manifest), passthrough(start.passthrough), instance(start.instance) {}
+
+void MainWindow::SetStatus(const std::wstring& text) const {
+    if (status)
+        SetWindowTextW(status, text.c_str());
+}
+
+void MainWindow::SetStatusIfAny(const std::wstring& text) const {
+    if (!text.empty())
+        SetStatus(text);
+}
+
+MainWindow* MainWindowOf(HWND window) {
+    if (!IsMainWindow(window))
+        return nullptr;
+    return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+MainWindow* CreateMainWindowState(HWND window, const CREATESTRUCTW& create) {
+    const auto* start = static_cast<const WindowStart*>(create.lpCreateParams);
+    if (!start || !start->manifest)
+        return nullptr;
+    auto* state = new MainWindow(window, *start);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     return state;
 }
 
-WindowState& Window() {
-    return *g_state;
-}
-
-bool HasWindowState() {
-    return g_state != nullptr;
-}
-
-WindowState& CreateWindowState(HWND window) {
-    g_state = std::make_unique<WindowState>();
-    g_state->window = window;
-    g_window_for_threads = window;
-    return *g_state;
-}
-
-void DestroyWindowState() {
-    g_window_for_threads = nullptr;
-    g_state.reset();
-}
-
-HWND MainWindowForThreads() {
-    return g_window_for_threads.load();
-}
-
-Manifest& TheManifest() {
-    return App().manifest;
-}
-
-const std::wstring& Passthrough() {
-    return App().passthrough;
-}
-
-const std::wstring& GameTitle() {
-    return App().manifest.title;
-}
-
-int Scale(int units) {
-    return MulDiv(units, Window().dpi, 96);
-}
-
-void SetStatus(const std::wstring& text) {
-    if (HasWindowState() && Window().status)
-        SetWindowTextW(Window().status, text.c_str());
-}
-
-HWND SavesListControl() {
-    return HasWindowState() ? Window().saves_list : nullptr;
-}
-
-HWND PlayButton() {
-    return HasWindowState() ? Window().play : nullptr;
+void DestroyMainWindowState(HWND window) {
+    delete MainWindowOf(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
 }
 
 void CancelSetupRun(SetupRunState& run) {
@@ -74,9 +49,4 @@ void CancelSetupRun(SetupRunState& run) {
     run.cancel.exchange(1);
     if (run.job)
         TerminateJobObject(run.job.Get(), 1);
-}
-
-void SetStatusIfAny(const std::wstring& text) {
-    if (!text.empty())
-        SetStatus(text);
 }

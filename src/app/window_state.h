@@ -1,6 +1,7 @@
 #pragma once
-// State of the main window and its pages, owned by the UI thread and living as long
-// as the window. Other threads never touch it; they post the messages of app_messages.h.
+// The main window's state: made in WM_NCCREATE, kept in the window's user data, handed to
+// every handler and page, and ended in WM_NCDESTROY. Owned by the UI thread; other threads
+// never touch it, they post the messages of app_messages.h.
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art_image.h"
 #include "base/gdi_win.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
@@ -104,8 +106,45 @@ struct SetupRunState {
 // is going on.
 void CancelSetupRun(SetupRunState& run);
 
-struct WindowState {
+// How Play starts the watcher thread (CreateThread); a test puts in one that fails.
+using ThreadStarter = HANDLE (*)(LPTHREAD_START_ROUTINE routine, void* argument);
+// Whether the drive of a path has a Recycle Bin. Tests put their own answer here, since a drive
+// without one cannot be made under Wine.
+using RecycleBinProbe = bool (*)(const std::wstring& path);
+
+// What start-up hands to the window it creates (CreateWindowExW's creation parameter).
+struct WindowStart {
+    Manifest* manifest = nullptr;  // with the user's values loaded and filters resolved
+    std::wstring passthrough;      // arguments after --, for every launch
+    HINSTANCE instance = nullptr;
+};
+
+// The loaded pictures and the cover-scaled canvas, kept between layout passes so that only
+// a new client size (or new art) pays for scaling and blurring.
+struct BackgroundArt {
+    ArtImage art;
+    ArtImage logo;
+    ArtImage canvas;  // the art at the client size it was made for; 0 by 0 when invalid
+};
+
+struct MainWindow {
+    MainWindow(HWND window, const WindowStart& start);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // MulDiv(units, dpi, 96) with the window's current DPI.
+    int Scale(int units) const { return MulDiv(units, dpi, 96); }
+    // Status line text.
+    void SetStatus(const std::wstring& text) const;
+    // SetStatus when `text` is not empty: for operations that return a failure message or nothing.
+    void SetStatusIfAny(const std::wstring& text) const;
+    // The game title, the caption of every message box.
+    const std::wstring& game_title() const { return manifest.title; }
+
     HWND window = nullptr;
+    Manifest& manifest;  // the one start-up loaded; the window shows and changes its values
+    std::wstring passthrough;
+    HINSTANCE instance = nullptr;
     int dpi = 96;
     bool centred = false;  // the first layout puts the window in the middle of its work area
 
@@ -126,6 +165,7 @@ struct WindowState {
     std::vector<std::wstring> step_names;
     std::vector<std::int32_t> step_states;
 
+    BackgroundArt art;
     HBRUSH window_brush = nullptr;  // system brush, never deleted
     OwnedBrush background_brush;    // empty while no background picture is in use
     OwnedBitmap background_bitmap;
@@ -178,6 +218,7 @@ struct WindowState {
     HWND rename = nullptr;
     HWND delete_save = nullptr;
     std::vector<SaveEntry> saves;  // from the last refresh; list item i is saves[i]
+    HWND label_edit = nullptr;     // the in-place rename's edit, while one is open
 
     // Launcher page.
     HWND extra_args = nullptr;
@@ -198,45 +239,21 @@ struct WindowState {
     std::vector<int> page_heights;
     std::vector<int> page_scroll;
     int scroll_dpi = 96;
+
+    // The focus hook of page scrolling (page_scroll.h), while the window exists.
+    HHOOK focus_hook = nullptr;
+
+    // Test seams: how Play starts its watcher, whether a drive has a Recycle Bin (null: ask the
+    // system), and how the setup run's report posts (empty: PostMessageW).
+    ThreadStarter start_watcher = nullptr;
+    RecycleBinProbe recycle_bin_probe = nullptr;
+    MessagePoster setup_poster;
 };
 
-// Process-wide state that start-up hands to the window: the window procedure reads it, and
-// GUI tests fill it before creating a window.
-struct AppState {
-    Manifest manifest;         // with the user's values loaded and filters resolved
-    std::wstring passthrough;  // arguments after --, for every launch
-    std::wstring window_title;
-    HINSTANCE instance = nullptr;
-};
-AppState& App();
-
-// The state of the one main window. Only valid while HasWindowState() is true.
-WindowState& Window();
-bool HasWindowState();
-// WM_CREATE makes the state (replacing any earlier one) and WM_NCDESTROY ends it; every owner
-// in it closes what it holds then.
-WindowState& CreateWindowState(HWND window);
-void DestroyWindowState();
-
-// The manifest and the passthrough arguments that start-up loaded.
-Manifest& TheManifest();
-const std::wstring& Passthrough();
-
-// MulDiv(units, dpi, 96) with the window's current DPI.
-int Scale(int units);
-
-// Status line text.
-void SetStatus(const std::wstring& text);
-// SetStatus when `text` is not empty: for operations that return a failure message or nothing.
-void SetStatusIfAny(const std::wstring& text);
-// The window title text to use as a message box caption: the game title.
-const std::wstring& GameTitle();
-
-// The main window handle for other threads to post to (null when there is none). The only
-// piece of window state that is read off the UI thread.
-HWND MainWindowForThreads();
-
-// The Saves page list view, or null when the manifest declares no saves or no window exists.
-HWND SavesListControl();
-// The "Play" button of the bottom bar, or null when no window exists.
-HWND PlayButton();
+// The state of a main window ("Corvane" class), or null for any other window or before
+// WM_NCCREATE and after WM_NCDESTROY.
+MainWindow* MainWindowOf(HWND window);
+// WM_NCCREATE makes the state from the creation parameter and keeps it in the window's user
+// data; WM_NCDESTROY ends it, and every owner in it closes what it holds then.
+MainWindow* CreateMainWindowState(HWND window, const CREATESTRUCTW& create);
+void DestroyMainWindowState(HWND window);

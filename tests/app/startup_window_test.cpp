@@ -208,7 +208,7 @@ TEST(MessageLoop, RenameEditGetsItsKeysWithoutTheDialogRules) {
                                                "[saves]\nformat=xbox\ndir={root}\\saves\n");
     TestWindow window;
     ASSERT_TRUE(window.Open(manifest)) << testing::PrintToString(window.error());
-    HWND list = SavesListControl();
+    HWND list = window.state().saves_list;
     ASSERT_NE(list, nullptr);
 
     wchar_t name[] = L"Lighthouse";

@@ -35,9 +35,9 @@ void WritePng(const IniTempFolder& folder, const std::wstring& name, int width, 
 }
 
 // The composed bitmap's pixels (0xAARRGGBB), or empty when there is none.
-std::vector<std::uint32_t> BackgroundPixels(int& width, int& height) {
+std::vector<std::uint32_t> BackgroundPixels(const TestWindow& window, int& width, int& height) {
     DIBSECTION section{};
-    HBITMAP bitmap = Window().background_bitmap.Get();
+    HBITMAP bitmap = window.state().background_bitmap.Get();
     if (!bitmap || GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) || !section.dsBm.bmBits)
         return {};
     width = section.dsBm.bmWidth;
@@ -68,11 +68,11 @@ TEST_P(WindowBackgroundDescription, TextAndPicture) {
         folder.Write(L"launcher.user.ini", std::string("[appearance]\nbackground=") + c.appearance + "\n");
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", ini))) << window.error();
-    EXPECT_EQ(Window().background_description, c.description);
-    EXPECT_EQ(TextOf(Window().background_label), c.description);
-    EXPECT_EQ(Window().background_bitmap.Get() != nullptr, c.picture);
-    EXPECT_EQ(Window().background_brush.Get() != nullptr, c.picture);
-    EXPECT_EQ(HasBackgroundArt(), c.picture);
+    EXPECT_EQ(window.state().background_description, c.description);
+    EXPECT_EQ(TextOf(window.state().background_label), c.description);
+    EXPECT_EQ(window.state().background_bitmap.Get() != nullptr, c.picture);
+    EXPECT_EQ(window.state().background_brush.Get() != nullptr, c.picture);
+    EXPECT_EQ(HasBackgroundArt(window.state()), c.picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,9 +100,9 @@ TEST(WindowBackground, ComposedPictureWithPanelsAndLogo) {
     ASSERT_TRUE(window.Open(
         folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=art.png\nlogo=logo.png\n")))
         << window.error();
-    const WindowState& w = Window();
+    MainWindow& w = window.state();
     int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+    const std::vector<std::uint32_t> pixels = BackgroundPixels(window, width, height);
     ASSERT_FALSE(pixels.empty());
     const SIZE client = window.ClientSize();
     EXPECT_EQ(width, client.cx);
@@ -128,9 +128,9 @@ TEST(WindowBackground, ComposedPictureWithPanelsAndLogo) {
 
     // Painting uses the picture: the statics and navigation list get the pattern brush.
     HDC dc = GetDC(w.background_label);
-    EXPECT_EQ(StaticColors(dc, w.background_label), w.background_brush.Get());
+    EXPECT_EQ(StaticColors(w, dc, w.background_label), w.background_brush.Get());
     EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255));
-    EXPECT_EQ(NavigationListColors(dc, w.navigation), w.background_brush.Get());
+    EXPECT_EQ(NavigationListColors(w, dc, w.navigation), w.background_brush.Get());
     ReleaseDC(w.background_label, dc);
 }
 
@@ -140,12 +140,12 @@ TEST(WindowBackground, ChoosingStoresAReadableImage) {
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\nbackground=none\n")))
         << window.error();
-    EXPECT_EQ(Window().background_bitmap.Get(), nullptr);
-    ASSERT_TRUE(UseChosenBackground(folder.PathOf(L"sky.png")));
+    EXPECT_EQ(window.state().background_bitmap.Get(), nullptr);
+    ASSERT_TRUE(UseChosenBackground(window.state(), folder.PathOf(L"sky.png")));
     EXPECT_EQ(StoredValue(folder.PathOf(L"launcher.user.ini"), L"appearance", L"background"),
               folder.PathOf(L"sky.png"));
-    EXPECT_EQ(Window().background_description, L"Background: sky.png");
-    EXPECT_NE(Window().background_bitmap.Get(), nullptr);
+    EXPECT_EQ(window.state().background_description, L"Background: sky.png");
+    EXPECT_NE(window.state().background_bitmap.Get(), nullptr);
 }
 
 TEST(WindowBackground, ChoosingAnUnreadableFileIsRefusedAndNotStored) {
@@ -158,11 +158,11 @@ TEST(WindowBackground, ChoosingAnUnreadableFileIsRefusedAndNotStored) {
     for (const std::wstring name : {L"broken.png", L"art@2x.png"}) {
         const std::wstring path = folder.PathOf(name);
         MessageBoxAnswerer box(L"Reef");
-        EXPECT_FALSE(UseChosenBackground(path));
+        EXPECT_FALSE(UseChosenBackground(window.state(), path));
         EXPECT_EQ(box.text(), L"Cannot read this image:\n" + path);
         EXPECT_EQ(StoredValue(folder.PathOf(L"launcher.user.ini"), L"appearance", L"background"),
                   L"<absent>");
-        EXPECT_EQ(Window().background_bitmap.Get(), nullptr);
+        EXPECT_EQ(window.state().background_bitmap.Get(), nullptr);
     }
 }
 
@@ -182,10 +182,10 @@ TEST(WindowBackground, ArtOfTheClientSizeAndAPanelPartlyOutside) {
                 0xFF000000u | (x & 255) << 16 | (x >> 8) << 8;
     ASSERT_TRUE(
         WriteBinaryFile(folder.PathOf(L"exact.png"), EncodeImage("png", client.cx, client.cy, columns)));
-    ASSERT_TRUE(UseChosenBackground(folder.PathOf(L"exact.png")));
-    WindowState& w = Window();
+    ASSERT_TRUE(UseChosenBackground(window.state(), folder.PathOf(L"exact.png")));
+    MainWindow& w = window.state();
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+    std::vector<std::uint32_t> pixels = BackgroundPixels(window, width, height);
     ASSERT_EQ(width, client.cx);
     const int x = client.cx - 2;  // right of the content panel
     const int y = (w.content_panel.top + w.content_panel.bottom) / 2;
@@ -194,8 +194,8 @@ TEST(WindowBackground, ArtOfTheClientSizeAndAPanelPartlyOutside) {
 
     // A navigation panel reaching past the left and top edges is darkened only inside.
     w.navigation_panel = {-50, -50, 20, 30};
-    ComposeBackground();
-    pixels = BackgroundPixels(width, height);
+    ComposeBackground(window.state());
+    pixels = BackgroundPixels(window, width, height);
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[10 * width + 5],
               DarkenPixel(DarkenPixel(columns[10 * width + 5],
@@ -219,13 +219,13 @@ TEST(WindowBackground, ADpiChangeComposesForTheNewClientSize) {
                      reinterpret_cast<LPARAM>(&suggested));
         const SIZE client = window.ClientSize();
         int width = 0, height = 0;
-        const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+        const std::vector<std::uint32_t> pixels = BackgroundPixels(window, width, height);
         ASSERT_FALSE(pixels.empty()) << dpi;
         EXPECT_EQ(width, client.cx) << dpi;
         EXPECT_EQ(height, client.cy) << dpi;
-        const RECT& panel = Window().content_panel;
+        const RECT& panel = window.state().content_panel;
         EXPECT_EQ(pixels[static_cast<std::size_t>(panel.top) * width + panel.left + 3], kPanelBorder) << dpi;
-        EXPECT_EQ(window.Rect(Window().navigation).bottom - window.Rect(Window().navigation).top,
+        EXPECT_EQ(window.Rect(window.state().navigation).bottom - window.Rect(window.state().navigation).top,
                   MulDiv(28, dpi, 96));
     }
 }
@@ -245,7 +245,7 @@ TEST(WindowBackground, NoLogoWhenTheRoomUnderTheListIsTooSmall) {
                "\nlabel=Option\nenv=S" + std::to_string(i) + "\n";
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", ini))) << window.error();
-    const WindowState& w = Window();
+    MainWindow& w = window.state();
     ASSERT_EQ(w.page_count, 17);
     EXPECT_EQ(window.Rect(w.navigation).bottom - window.Rect(w.navigation).top, 28 * 17);
     EXPECT_EQ(w.logo_box.left, 0);
@@ -253,7 +253,7 @@ TEST(WindowBackground, NoLogoWhenTheRoomUnderTheListIsTooSmall) {
     EXPECT_EQ(w.logo_box.right, 0);
     EXPECT_EQ(w.logo_box.bottom, 0);
     int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+    const std::vector<std::uint32_t> pixels = BackgroundPixels(window, width, height);
     ASSERT_FALSE(pixels.empty()) << "the picture is there, only the logo is left out";
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFF0000u), 0);
 }
@@ -268,12 +268,12 @@ TEST(WindowBackground, ANewPictureOfTheSameSizeIsComposedAfresh) {
         << window.error();
     const SIZE client = window.ClientSize();
     for (const auto& [name, colour] : {std::pair{L"red.png", 0xFFFF0000u}, {L"blue.png", 0xFF0000FFu}}) {
-        ASSERT_TRUE(UseChosenBackground(folder.PathOf(name)));
+        ASSERT_TRUE(UseChosenBackground(window.state(), folder.PathOf(name)));
         ASSERT_EQ(window.ClientSize().cx, client.cx) << "the same client size";
         int width = 0, height = 0;
-        const std::vector<std::uint32_t> pixels = BackgroundPixels(width, height);
+        const std::vector<std::uint32_t> pixels = BackgroundPixels(window, width, height);
         ASSERT_FALSE(pixels.empty());
-        const int y = (Window().content_panel.top + Window().content_panel.bottom) / 2;
+        const int y = (window.state().content_panel.top + window.state().content_panel.bottom) / 2;
         EXPECT_EQ(pixels[static_cast<std::size_t>(y) * width + width - 2], DarkenPixel(colour, 190))
             << testing::PrintToString(std::wstring(name));
     }

@@ -17,17 +17,18 @@ TestWindow::~TestWindow() {
 }
 
 bool TestWindow::Open(const std::wstring& manifest_path, const std::wstring& passthrough) {
-    AppState& app = App();
-    app.manifest = Manifest{};
-    if (!LoadManifest(manifest_path, app.manifest, error_))
+    Close();
+    manifest_ = Manifest{};
+    if (!LoadManifest(manifest_path, manifest_, error_))
         return false;
-    LoadUserSettings(app.manifest);
-    ResolveAllFilters(app.manifest);
-    app.passthrough = passthrough;
-    app.window_title = WindowTitle(app.manifest.title);
-    app.instance = GetModuleHandleW(nullptr);
-    RegisterMainWindowClass(app.instance);
-    window_ = CreateMainWindow(app.instance);
+    LoadUserSettings(manifest_);
+    ResolveAllFilters(manifest_);
+    WindowStart start;
+    start.manifest = &manifest_;
+    start.passthrough = passthrough;
+    start.instance = GetModuleHandleW(nullptr);
+    RegisterMainWindowClass(start.instance, manifest_);
+    window_ = CreateMainWindow(start);
     if (!window_) {
         error_ = L"no window";
         return false;

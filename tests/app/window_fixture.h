@@ -8,11 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "app/window_state.h"
 #include "base/window_text_win.h"  // TextOf
+#include "manifest/manifest.h"
 #include "support/ini_fixture.h"
 
-// Loads the manifest as start-up does (manifest, user values, filters) into the process
-// state and creates the main window, shown without activation. Closes it when destroyed.
+// Loads the manifest as start-up does (manifest, user values, filters) and creates the main
+// window for it, shown without activation. Closes it when destroyed; the manifest stays until
+// the next Open.
 class TestWindow {
 public:
     TestWindow() = default;
@@ -25,6 +28,9 @@ public:
     void Close();
 
     HWND hwnd() const { return window_; }
+    // The open window's state, as its window procedure has it.
+    MainWindow& state() const { return *MainWindowOf(window_); }
+    Manifest& manifest() { return manifest_; }
     bool alive() const { return window_ && IsWindow(window_); }
     const std::wstring& error() const { return error_; }
 
@@ -44,6 +50,7 @@ public:
 
 private:
     HWND window_ = nullptr;
+    Manifest manifest_;
     std::wstring error_;
 };
 

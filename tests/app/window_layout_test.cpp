@@ -271,7 +271,7 @@ TEST(WindowLayout, TheProgressRowTakesItsHeightFromTheLog) {
     EXPECT_FALSE(IsShown(progress));
     EXPECT_EQ(log_idle.bottom - log_idle.top, 170);
 
-    SetSetupRunning(true);
+    SetSetupRunning(window.state(), true);
     const RECT bar = window.Rect(progress);
     EXPECT_TRUE(IsShown(progress));
     EXPECT_EQ(bar.top, log_idle.top);
@@ -292,7 +292,7 @@ TEST(WindowLayout, TheProgressRowTakesItsHeightFromTheLog) {
     window.Command(100, LBN_SELCHANGE);
     EXPECT_TRUE(IsShown(progress));
 
-    SetSetupRunning(false);
+    SetSetupRunning(window.state(), false);
     EXPECT_FALSE(IsShown(progress));
     EXPECT_EQ(window.Rect(log).top, log_idle.top);
     EXPECT_TRUE(IsWindowEnabled(window.Child(1)));

@@ -103,7 +103,7 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     IniTempFolder folder;
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
-    WindowState& state = Window();
+    MainWindow& state = window.state();
     state.setup.worker = OwnedHandle(CreateThread(
         nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr));
     state.setup.log_file = OwnedHandle(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0,
@@ -186,8 +186,8 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE worker = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
     // The window owns what it is given, so it gets handles of its own.
-    Window().setup.worker = OwnedHandle(OwnHandleOf(worker));
-    Window().setup.job = OwnedHandle(OwnHandleOf(build.job));
+    window.state().setup.worker = OwnedHandle(OwnHandleOf(worker));
+    window.state().setup.job = OwnedHandle(OwnHandleOf(build.job));
 
     std::wstring question;
     {
@@ -197,7 +197,7 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     }
     EXPECT_EQ(question, L"Setup is still running. Stop it and quit?");
     EXPECT_TRUE(window.alive());
-    EXPECT_EQ(Window().setup.cancel.load(), 0);
+    EXPECT_EQ(window.state().setup.cancel.load(), 0);
     EXPECT_TRUE(build.running());
 
     bool cancelled_before_destroy = false;
@@ -208,7 +208,7 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
             static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                          DWORD_PTR data) {
                 if (message == WM_DESTROY)
-                    *reinterpret_cast<bool*>(data) = Window().setup.cancel.load() == 1;
+                    *reinterpret_cast<bool*>(data) = MainWindowOf(hwnd)->setup.cancel.load() == 1;
                 return DefSubclassProc(hwnd, message, wparam, lparam);
             }
         };

@@ -101,13 +101,13 @@ TEST_F(WindowPaintWithWindow, NavigationItemsWithoutBackground) {
         item.hDC = canvas.dc();
         item.rcItem = {0, 0, 100, 42};
         item.itemState = ODS_SELECTED;
-        DrawNavigationItem(item);
+        DrawNavigationItem(window_.state(), item);
         EXPECT_EQ(canvas.At(bar - 1, 21), RGB(0, 103, 192)) << "accent bar";
         EXPECT_EQ(canvas.At(bar, 2), RGB(229, 241, 251)) << "selected fill right of the bar";
         EXPECT_EQ(canvas.At(90, 2), RGB(229, 241, 251));
 
         item.itemState = 0;
-        DrawNavigationItem(item);
+        DrawNavigationItem(window_.state(), item);
         EXPECT_EQ(canvas.At(1, 21), GetSysColor(COLOR_WINDOW));
         EXPECT_EQ(canvas.At(90, 2), GetSysColor(COLOR_WINDOW));
     }
@@ -137,7 +137,7 @@ TEST(WindowPaint, NavigationNamesKeepTheOverhangOfTheirFirstLetter) {
     ASSERT_TRUE(
         window.Open(folder.Write(L"launcher.ini", "[game]\nexe=game.exe\n[setting.a]\ngroup=jetty\nenv=A\n")))
         << window.error();
-    const std::vector<std::wstring>& names = Window().navigation_names;
+    const std::vector<std::wstring>& names = window.state().navigation_names;
     const auto page = std::find(names.begin(), names.end(), L"jetty");
     ASSERT_NE(page, names.end());
     for (const int dpi : {96, 144}) {
@@ -162,7 +162,7 @@ TEST(WindowPaint, NavigationNamesKeepTheOverhangOfTheirFirstLetter) {
         item.hwndItem = window.Child(100);
         item.hDC = canvas.dc();
         item.rcItem = {0, 0, 200, 60};
-        DrawNavigationItem(item);
+        DrawNavigationItem(window.state(), item);
         SelectObject(canvas.dc(), old_font);
         const int text_left = MulDiv(12, dpi, 96);
         int inked = 0;
@@ -177,19 +177,20 @@ TEST_F(WindowPaintWithWindow, StaticColoursWithoutBackground) {
     Canvas canvas(4, 4);
     HWND note = GetWindow(window_.Child(1000), GW_HWNDNEXT);
     ASSERT_EQ(TextOf(note), L"Some help");
-    EXPECT_EQ(StaticColors(canvas.dc(), note), GetSysColorBrush(COLOR_WINDOW));
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), note), GetSysColorBrush(COLOR_WINDOW));
     EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_GRAYTEXT)) << "notes are dim";
     EXPECT_EQ(GetBkMode(canvas.dc()), TRANSPARENT);
 
     HWND label = GetWindow(window_.Child(1000), GW_HWNDPREV);
-    StaticColors(canvas.dc(), label);
+    StaticColors(window_.state(), canvas.dc(), label);
     EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_WINDOWTEXT));
 
-    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE))
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE))
         << "launch preview";
     EXPECT_EQ(GetBkMode(canvas.dc()), OPAQUE);
     EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(NavigationListColors(canvas.dc(), window_.Child(100)), nullptr) << "default processing";
+    EXPECT_EQ(NavigationListColors(window_.state(), canvas.dc(), window_.Child(100)), nullptr)
+        << "default processing";
 }
 
 // A window over a picture of a colour ramp, with a checkbox that has a note.
@@ -210,7 +211,7 @@ protected:
                                                "[setting.a]\ngroup=Video\ntype=bool\n"
                                                "label=Vsync\nhelp=Some help\nenv=A\n")))
             << window_.error();
-        ASSERT_NE(Window().background_brush.Get(), nullptr);
+        ASSERT_NE(window_.state().background_brush.Get(), nullptr);
     }
 
     // The composed picture's colour at a child's point, as the aligned pattern brush gives it.
@@ -218,7 +219,7 @@ protected:
         POINT at{x, y};
         MapWindowPoints(child, window_.hwnd(), &at, 1);
         DIBSECTION section{};
-        GetObjectW(Window().background_bitmap.Get(), sizeof(section), &section);
+        GetObjectW(window_.state().background_bitmap.Get(), sizeof(section), &section);
         const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
         const std::uint32_t p = bits[at.y * section.dsBm.bmWidth + at.x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
@@ -239,13 +240,13 @@ TEST_F(WindowPaintOverPicture, NavigationItemsOverThePicture) {
     item.hDC = canvas.dc();
     item.rcItem = {0, 0, 100, 28};
 
-    DrawNavigationItem(item);
+    DrawNavigationItem(window_.state(), item);
     EXPECT_EQ(canvas.At(1, 1), PictureAt(list, 1, 1)) << "the picture, continued into the list";
     EXPECT_EQ(canvas.At(90, 26), PictureAt(list, 90, 26));
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(216, 216, 216));
 
     item.itemState = ODS_SELECTED;
-    DrawNavigationItem(item);
+    DrawNavigationItem(window_.state(), item);
     EXPECT_EQ(canvas.At(2, 14), RGB(76, 166, 255)) << "accent bar, 3 units";
     const COLORREF under = PictureAt(list, 90, 26);
     const COLORREF lit = canvas.At(90, 26);  // white at alpha 46 over the picture
@@ -256,18 +257,20 @@ TEST_F(WindowPaintOverPicture, NavigationItemsOverThePicture) {
 }
 
 TEST_F(WindowPaintOverPicture, StaticColoursOverThePicture) {
-    const WindowState& w = Window();
+    const MainWindow& w = window_.state();
     Canvas canvas(4, 4);
     HWND note = GetWindow(window_.Child(1000), GW_HWNDNEXT);
     ASSERT_EQ(TextOf(note), L"Some help");
-    EXPECT_EQ(StaticColors(canvas.dc(), note), w.background_brush.Get());
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), note), w.background_brush.Get());
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(212, 212, 212)) << "notes are dim";
     EXPECT_EQ(GetBkMode(canvas.dc()), TRANSPARENT);
-    EXPECT_EQ(StaticColors(canvas.dc(), w.background_label), w.background_brush.Get());
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), w.background_label), w.background_brush.Get());
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(255, 255, 255));
-    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(1000)), w.background_brush.Get()) << "a checkbox";
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), window_.Child(1000)), w.background_brush.Get())
+        << "a checkbox";
     // The launch preview keeps its plain colours over the picture.
-    EXPECT_EQ(StaticColors(canvas.dc(), window_.Child(109)), GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_EQ(StaticColors(window_.state(), canvas.dc(), window_.Child(109)),
+              GetSysColorBrush(COLOR_BTNFACE));
     EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_WINDOWTEXT));
 }
@@ -284,15 +287,15 @@ TEST_F(WindowPaintOverPicture, CheckboxesOverThePicture) {
     draw.hdc = canvas.dc();
     draw.rc = client;
     draw.dwDrawStage = CDDS_POSTPAINT;
-    EXPECT_EQ(CustomDrawCheckbox(draw), 0) << "only the pre-paint stage is drawn";
+    EXPECT_EQ(CustomDrawCheckbox(window_.state(), draw), 0) << "only the pre-paint stage is drawn";
 
     draw.dwDrawStage = CDDS_PREPAINT;
-    EXPECT_EQ(CustomDrawCheckbox(draw), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(CustomDrawCheckbox(window_.state(), draw), CDRF_SKIPDEFAULT);
     EXPECT_EQ(canvas.At(client.right - 1, 0), PictureAt(box, client.right - 1, 0))
         << "filled with the picture";
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(255, 255, 255));
     EnableWindow(box, FALSE);
-    EXPECT_EQ(CustomDrawCheckbox(draw), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(CustomDrawCheckbox(window_.state(), draw), CDRF_SKIPDEFAULT);
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(144, 144, 144)) << "disabled";
     EnableWindow(box, TRUE);
 }

@@ -139,10 +139,7 @@ TEST(WindowPlay, AWatcherThatCannotStartLeavesTheGameAndPlayFree) {
             return nullptr;
         }
     };
-    struct PutBack {
-        ~PutBack() { SetExitWatcherStarter(nullptr); }
-    } put_back;
-    SetExitWatcherStarter(NoThreads::Start);
+    window.state().start_watcher = NoThreads::Start;
 
     ASSERT_EQ(PressPlay(window, L"Unwatched"), L"<no message box>");
     const std::wstring status = window.Status();
@@ -151,7 +148,7 @@ TEST(WindowPlay, AWatcherThatCannotStartLeavesTheGameAndPlayFree) {
     EXPECT_EQ(status, L"Running (pid " + pid + L"). The launcher cannot watch for the game's exit: " +
                           SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
     EXPECT_TRUE(IsWindowEnabled(window.Child(1))) << "Play is free again";
-    EXPECT_EQ(Window().game_process, nullptr) << "the window keeps no handle of the game";
+    EXPECT_EQ(window.state().game_process, nullptr) << "the window keeps no handle of the game";
 
     const OwnedHandle game(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid))));
     ASSERT_TRUE(game);
@@ -202,7 +199,7 @@ TEST(WindowPlay, NothingStartsDuringASetupRun) {
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", "[game]\ntitle=Busy\nexe=game.exe\n[setup]\n")))
         << window.error();
-    SetSetupRunning(true);
+    SetSetupRunning(window.state(), true);
     const std::wstring status = window.Status();
     // Enter asks for id 1 even when Play is disabled; so does a stray command.
     for (bool by_key : {true, false}) {
@@ -215,7 +212,7 @@ TEST(WindowPlay, NothingStartsDuringASetupRun) {
     }
     EXPECT_EQ(window.Status(), status);
     EXPECT_EQ(GetFileAttributesW(folder.PathOf(L"launcher.user.ini").c_str()), INVALID_FILE_ATTRIBUTES);
-    SetSetupRunning(false);
+    SetSetupRunning(window.state(), false);
 }
 
 TEST(WindowKeys, EnterPlaysAndEscCloses) {

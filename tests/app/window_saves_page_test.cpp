@@ -34,7 +34,7 @@ public:
     }
     void ShowSaves() {
         HWND navigation = window_.Child(100);
-        SendMessageW(navigation, LB_SETCURSEL, static_cast<WPARAM>(Window().saves_page), 0);
+        SendMessageW(navigation, LB_SETCURSEL, static_cast<WPARAM>(window_.state().saves_page), 0);
         window_.Command(100, LBN_SELCHANGE);
         window_.Pump();
     }
@@ -112,7 +112,7 @@ TEST(WindowSavesPage, ListsNewestFirstWithTimesSizesAndTheNote) {
     EXPECT_EQ(w.Cell(2, 0), L"EMPTY");
     EXPECT_EQ(w.Cell(2, 1), L"");
     EXPECT_EQ(w.Cell(2, 2), L"1 KB");
-    EXPECT_EQ(TextOf(Window().saves_note), L"3 saves in " + w.saves().folder());
+    EXPECT_EQ(TextOf(w.window().state().saves_note), L"3 saves in " + w.saves().folder());
     EXPECT_FALSE(w.Enabled(120));
     EXPECT_FALSE(w.Enabled(121));
 }
@@ -138,11 +138,11 @@ TEST(WindowSavesPage, TheCellsShowTheLastListingUntilTheNextRefresh) {
     EXPECT_EQ(w.Cell(0, 2), L"1.5 MB");
 
     wchar_t text[8] = L"x";
-    SaveCellText(1, 2, text, 8);
+    SaveCellText(w.window().state(), 1, 2, text, 8);
     EXPECT_STREQ(text, L"") << "no save behind the item";
-    SaveCellText(0, 3, text, 8);
+    SaveCellText(w.window().state(), 0, 3, text, 8);
     EXPECT_STREQ(text, L"") << "no such column";
-    SaveCellText(0, 2, text, 4);
+    SaveCellText(w.window().state(), 0, 2, text, 4);
     EXPECT_STREQ(text, L"1.5") << "cut to the room given";
 }
 
@@ -153,14 +153,14 @@ TEST(WindowSavesPage, TheNoteCountsAndNamesTheFolder) {
         << window.error();
     window.Command(119);
     const std::wstring saves = folder.PathOf(L"saves");
-    EXPECT_EQ(TextOf(Window().saves_note), L"No saves yet. The game keeps them in " + saves);
+    EXPECT_EQ(TextOf(window.state().saves_note), L"No saves yet. The game keeps them in " + saves);
     window.Command(118);
     EXPECT_EQ(window.Status(), L"No saves folder yet: " + saves);
     SaveFolderFixture fixture(saves);
     fixture.AddXboxSave(L"only");
     window.Command(119);
-    EXPECT_EQ(TextOf(Window().saves_note), L"1 save in " + saves);
-    EXPECT_EQ(TextOf(Window().saves_note).size(), (L"1 save in " + saves).size());
+    EXPECT_EQ(TextOf(window.state().saves_note), L"1 save in " + saves);
+    EXPECT_EQ(TextOf(window.state().saves_note).size(), (L"1 save in " + saves).size());
 }
 
 TEST(WindowSavesPage, ButtonsAndKeysFollowTheSelectionAndTheGame) {
@@ -183,8 +183,9 @@ TEST(WindowSavesPage, ButtonsAndKeysFollowTheSelectionAndTheGame) {
     EXPECT_TRUE(w.Enabled(120));
     EXPECT_TRUE(w.Enabled(121));
 
-    Window().game_process = OwnedHandle(OwnHandleOf(GetCurrentProcess()));  // stands for a running game
-    UpdateSaveButtons();
+    w.window().state().game_process =
+        OwnedHandle(OwnHandleOf(GetCurrentProcess()));  // stands for a running game
+    UpdateSaveButtons(w.window().state());
     EXPECT_FALSE(w.Enabled(120));
     EXPECT_FALSE(w.Enabled(121));
     {
@@ -194,11 +195,11 @@ TEST(WindowSavesPage, ButtonsAndKeysFollowTheSelectionAndTheGame) {
         w.Key(w.list(), VK_DELETE);
         w.window().Command(120);
         w.window().Command(121);
-        EXPECT_EQ(RenameSave(0, L"While running"), false);
+        EXPECT_EQ(RenameSave(w.window().state(), 0, L"While running"), false);
         EXPECT_EQ(answerer.text(), L"<no message box>");
     }
-    Window().game_process.Reset();
-    UpdateSaveButtons();
+    w.window().state().game_process.Reset();
+    UpdateSaveButtons(w.window().state());
     EXPECT_TRUE(w.Enabled(121));
     EXPECT_EQ(w.Count(), 2);
     EXPECT_TRUE(PathExists(w.saves().folder() + L"\\a\\SaveMeta.xbx"));
@@ -273,7 +274,7 @@ TEST(WindowSavesPage, AProfileNameRenamesEverySave) {
     EXPECT_EQ(w.Cell(0, 0), L"Mara");
     EXPECT_EQ(w.Cell(1, 0), L"Mara");
     EXPECT_EQ(StoredValue(w.folder().PathOf(L"launcher.user.ini"), L"settings", L"player_name"), L"Mara");
-    const SettingDef* profile = FindProfileSetting(TheManifest());
+    const SettingDef* profile = FindProfileSetting(w.window().manifest());
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(TextOf(profile->control_handle), L"Mara") << "the setting's own box shows it";
     EXPECT_EQ(HeaderBytes(L"In the header"), FileBytes(w.saves().HeaderPath(L"A1"))) << "no save is touched";
@@ -360,7 +361,7 @@ TEST(WindowSavesPage, WithoutARecycleBinTheQuestionAndTheStatusSaySoForGood) {
     w.saves().AddFile(w.saves().AddXbox360Save(name) + L"\\data.bin", 50);
     w.saves().AddFile(w.saves().HeaderPath(name), HeaderBytes(L"No bin"));
     ASSERT_TRUE(w.Open("format=xbox360\n")) << w.window().error();
-    SetRecycleBinProbe(NoRecycleBin);
+    w.window().state().recycle_bin_probe = NoRecycleBin;
     w.Select(0);
     {
         MessageBoxAnswerer answerer(kTitle, IDNO);
@@ -376,7 +377,6 @@ TEST(WindowSavesPage, WithoutARecycleBinTheQuestionAndTheStatusSaySoForGood) {
         w.window().Command(121);
         EXPECT_NE(answerer.text(), L"<no message box>");
     }
-    SetRecycleBinProbe(nullptr);
     EXPECT_EQ(w.window().Status(), L"Deleted \"No bin\" for good (its drive has no Recycle Bin)");
     EXPECT_EQ(w.Count(), 0);
     EXPECT_FALSE(PathExists(w.saves().folder() + L"\\00000001\\" + name));

@@ -41,9 +41,9 @@ TEST_P(WindowSavesLabelEdit, LimitsTheNameAndRefusesWhileTheGameRuns) {
     SendMessageW(list, LVM_CANCELEDITLABEL, 0, 0);
     window.Pump();
 
-    Window().game_process = OwnedHandle(OwnHandleOf(GetCurrentProcess()));  // stands for a running game
+    window.state().game_process = OwnedHandle(OwnHandleOf(GetCurrentProcess()));  // stands for a running game
     EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 0) << "no editing while the game runs";
-    Window().game_process.Reset();
+    window.state().game_process.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WindowSavesLabelEdit,

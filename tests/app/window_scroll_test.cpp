@@ -192,7 +192,7 @@ TEST_P(WindowScroll, ContentThatGrowsKeepsThePageInItsBand) {
     for (int i = 0; i < 40; ++i)
         longer += L"A much longer note that wraps over many lines. ";
     SetWindowTextW(note, longer.c_str());
-    LayoutWindow();
+    LayoutWindow(window_.state());
     SCROLLINFO after = before;
     GetScrollInfo(Bar(), SB_CTL, &after);
     EXPECT_GT(after.nMax, before.nMax);

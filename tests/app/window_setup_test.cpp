@@ -43,8 +43,6 @@ std::string ReadFileBytes(const std::wstring& path) {
 // A Setup page with the given [check.*] and [step.*] sections after its [setup] section.
 class WindowSetup : public testing::Test {
 protected:
-    ~WindowSetup() override { SetSetupPosterForTests({}); }
-
     void Open(const std::string& setup_keys, const std::string& sections) {
         helper_ = Utf8(CopyHelperProgram(folder_.path(), L"corvane-helper.exe"));
         std::string text = "[game]\ntitle=Setup Test\nexe=game.exe\n[setup]\n" + setup_keys + sections;
@@ -52,14 +50,14 @@ protected:
             text.replace(at, 6, "\"" + helper_ + "\"");
         ASSERT_TRUE(window_.Open(folder_.Write(L"launcher.ini", text))) << window_.error();
     }
-    bool Running() const { return HasWindowState() && Window().setup.worker; }
+    bool Running() const { return window_.alive() && window_.state().setup.worker; }
     // Run setup, then pumps until the run has ended.
     bool RunToTheEnd(DWORD deadline_ms = 60000) {
         window_.Command(113);
         return window_.PumpUntil([this] { return !Running(); }, deadline_ms);
     }
     std::wstring Log() const { return TextOf(window_.Child(115)); }
-    std::wstring Steps() const { return TextOf(Window().step_list); }
+    std::wstring Steps() const { return TextOf(window_.state().step_list); }
     std::string SetupLog() const { return ReadFileBytes(folder_.PathOf(L"setup.log")); }
 
     IniTempFolder folder_;
@@ -123,7 +121,7 @@ TEST_F(WindowSetup, ASuccessfulRunShowsTheNextPage) {
     EXPECT_EQ(window_.Status(), L"Setup finished. Press Play.");
     EXPECT_EQ(TextOf(window_.Child(113)), L"Set up again\u2026");
     EXPECT_THAT(Utf8(Log()), EndsWith("\r\n\r\nSetup finished.\r\n"));
-    EXPECT_NE(Window().current_page, 0) << "the first page after Setup";
+    EXPECT_NE(window_.state().current_page, 0) << "the first page after Setup";
 }
 
 TEST_F(WindowSetup, SettingUpAgainAsksFirstWithNoAsDefaultAndNoChangesNothing) {
@@ -183,7 +181,7 @@ TEST_F(WindowSetup, CancelEndsTheCommandAndItsGrandchildWithoutAnErrorBoxAndTheN
             processes[i] = OwnedHandle(OpenProcess(SYNCHRONIZE, FALSE, pid[i]));
     }
     ASSERT_TRUE(processes[0].Valid() && processes[1].Valid());
-    const HANDLE first_job = Window().setup.job.Get();
+    const HANDLE first_job = window_.state().setup.job.Get();
     ASSERT_NE(first_job, nullptr);
     window_.Command(114);
     EXPECT_EQ(window_.Status(), L"Cancelling\u2026");
@@ -197,13 +195,13 @@ TEST_F(WindowSetup, CancelEndsTheCommandAndItsGrandchildWithoutAnErrorBoxAndTheN
     EXPECT_EQ(window_.Status(), L"Setup cancelled.");
     window_.Pump();
     EXPECT_EQ(no_box.text(), L"<no message box>");
-    EXPECT_FALSE(Window().setup.job) << "a cancelled run's job is closed";
+    EXPECT_FALSE(window_.state().setup.job) << "a cancelled run's job is closed";
 
     // The next run gets a job of its own, and its command runs (a killed job would end it).
     window_.Command(113);
     ASSERT_TRUE(window_.PumpUntil([this] { return Log().find(L"READY") != std::wstring::npos; }, 30000))
         << Utf8(Log());
-    EXPECT_TRUE(Window().setup.job);
+    EXPECT_TRUE(window_.state().setup.job);
     window_.Command(114);
     ASSERT_TRUE(window_.PumpUntil([this] { return !Running(); }, 30000));
     EXPECT_EQ(no_box.text(), L"<no message box>");
@@ -270,16 +268,17 @@ TEST_F(WindowSetup, TwoHundredThousandLinesReachTheLogWhileTheWindowStaysRespons
 TEST_F(WindowSetup, PostsRefusedByAFullQueueAreKeptAndTheRunStillEnds) {
     std::atomic<unsigned> calls{0};
     std::atomic<unsigned> refused{0};
-    SetSetupPosterForTests([&calls, &refused](HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    Open("done_when=built.txt\n",
+         "[step.chatty]\nlabel=Chatty\ncommand=HELPER chatty 20000\n[step.fail]\nlabel=Fail\ncommand=exit "
+         "2\n");
+    window_.state().setup_poster = [&calls, &refused](HWND window, UINT message, WPARAM wparam,
+                                                      LPARAM lparam) {
         if (calls++ % 3 != 0) {  // two of every three posts find the queue full
             refused += 1;
             return false;
         }
         return PostMessageW(window, message, wparam, lparam) != 0;
-    });
-    Open("done_when=built.txt\n",
-         "[step.chatty]\nlabel=Chatty\ncommand=HELPER chatty 20000\n[step.fail]\nlabel=Fail\ncommand=exit "
-         "2\n");
+    };
     MessageBoxAnswerer error_box(L"Setup Test");
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_GT(refused.load(), 0u);
