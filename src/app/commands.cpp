@@ -254,9 +254,9 @@ void OpenFolderCommand(MainWindow& w) {
 }
 
 void CancelSetupCommand(MainWindow& w) {
-    if (!w.setup.worker)
+    if (!w.setup.running())
         return;
-    CancelSetupRun(w.setup);
+    w.setup.Cancel();
     w.SetStatus(L"Cancelling\u2026");
 }
 
@@ -279,15 +279,9 @@ void AppendBoundedLog(HWND log, const std::wstring& text) {
 void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
     Manifest& m = w.manifest;
     // The worker posts this as its last act, so the wait is only for its thread to end.
-    if (w.setup.worker) {
-        WaitForSingleObject(w.setup.worker.Get(), INFINITE);
-        w.setup.worker.Reset();
-    }
-    w.setup.report.reset();
-    w.setup.log_file.Reset();
-    const bool cancelled = w.setup.cancel.load() != 0;
-    if (cancelled)
-        w.setup.job.Reset();
+    w.setup.Finish();
+    w.setup_report.reset();
+    const bool cancelled = w.setup.cancelled();
     SetSetupRunning(w, false);
     if (w.run_setup)
         SetWindowTextW(w.run_setup, IsSetupNeeded(m) ? L"Run setup" : L"Set up again\u2026");

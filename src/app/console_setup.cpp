@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "app/console_output.h"
@@ -15,6 +16,7 @@
 #include "manifest/user_settings.h"
 #include "setup/report.h"
 #include "setup/runner.h"
+#include "setup/setup_session.h"
 #include "setup/setup_work.h"
 
 namespace {
@@ -104,18 +106,14 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options,
         return kNoSetup;
     }
 
-    // Held until the process ends, like the window's: never beside a launcher of this title.
-    const std::wstring mutex_name = MutexName(manifest.title);
-    OwnedHandle instance_mutex(CreateMutexW(nullptr, FALSE, mutex_name.c_str()));
-    if (instance_mutex.Valid() && GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Never beside a launcher of this title. Both mutexes are held until the process ends; a
+    // launcher started during the run finds the second and says where the game is being set up.
+    if (!TakeInstanceMutex(manifest.title)) {
         err.Write(manifest.title +
                   L" is already open in another launcher. Close it before running the setup.\r\n");
         return kSetupFailed;
     }
-    // Also held until the process ends: a launcher started during the run finds it and says
-    // where the game is being set up.
-    const std::wstring run_name = SetupRunMutexName(manifest.title);
-    const OwnedHandle run_mutex(CreateMutexW(nullptr, FALSE, run_name.c_str()));
+    HoldSetupRunMutex(manifest.title);
 
     LoadUserSettings(manifest);
     ResolveAllFilters(manifest);
@@ -128,36 +126,28 @@ int RunConsoleSetup(Manifest& manifest, const ConsoleSetupOptions& options,
     // A cancel during start-up ends it before anything (more) is written.
     if (g_cancel.load())
         return kSetupCancelled;
-    // The game copy is stored as the window's Run setup stores the game-copy box.
-    std::wstring source =
-        Trim(options.game_copy_given ? options.game_copy : manifest.user_values.setup_source);
-    manifest.user_values.setup_source = source;
-    const std::wstring store_error = StoreUserSetting(manifest, L"setup", L"source", source);
+    // The game copy is stored as the window's Run setup stores the game-copy box, and the run
+    // starts as the window's does, with the flag and the job the handler reaches.
+    std::wstring store_error;
+    const std::wstring source = StoreGameCopy(
+        manifest, options.game_copy_given ? options.game_copy : manifest.user_values.setup_source,
+        store_error);
     if (!store_error.empty())
         err.Write(store_error + L"\r\n");
     if (g_cancel.load())
         return kSetupCancelled;
 
-    ConsoleReport report(out, err, options.yes);
-    SetupWork work = SetupWorkFor(manifest, source, redo_all);
-    // As the window's Run setup does it: the log afresh, then its first line, then the worker.
-    OwnedHandle log_file(CreateFileW(work.log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    work.cancel = &g_cancel;
-    work.job = g_job;
-    work.log_file = log_file.Valid() ? log_file.Get() : nullptr;
-    work.report = &report;
-    {
-        SetupRun header(work);
-        LogLine(header, SetupHeaderLine(work));
-    }
-    SetupWorker(work);
+    const auto report = std::make_shared<ConsoleReport>(out, err, options.yes);
+    SetupSession session;
+    session.UseCancelAndJob(g_cancel, g_job);
+    session.Begin(SetupWorkFor(manifest, source, redo_all), report);
+    session.RunHere();
 
     // The run's own verdict: a Ctrl+C after its end changes nothing.
-    if (report.success())
+    if (report->success())
         return kSetupFinished;
-    if (report.message() == kSetupCancelledMessage)
+    if (report->message() == kSetupCancelledMessage)
         return kSetupCancelled;
-    err.Write(report.message() + L"\r\n");
+    err.Write(report->message() + L"\r\n");
     return kSetupFailed;
 }

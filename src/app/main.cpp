@@ -191,11 +191,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         return 0;
     }
 
-    // Held, never closed, until the process exits. The name is built first: nothing may run
-    // between CreateMutexW and GetLastError (freeing a temporary name could).
-    const std::wstring mutex_name = MutexName(manifest.title);
-    HANDLE instance_mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
-    if (instance_mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (!TakeInstanceMutex(manifest.title)) {
         ActivateFirstLauncher(manifest.title, window_title);
         return 0;
     }

@@ -71,11 +71,11 @@ LRESULT OnCreate(MainWindow& w) {
 }
 
 LRESULT OnClose(MainWindow& w) {
-    if (w.setup.worker) {
+    if (w.setup.running()) {
         if (MessageBoxW(w.window, L"Setup is still running. Stop it and quit?", w.game_title().c_str(),
                         MB_ICONQUESTION | MB_YESNO) != IDYES)
             return 0;
-        CancelSetupRun(w.setup);
+        w.setup.Cancel();
     }
     DestroyWindow(w.window);
     return 0;
@@ -194,7 +194,7 @@ LRESULT OnStepState(MainWindow& w, const Message& m) {
 
 // Sent by the worker, which waits for the answer: IDYES or IDNO.
 LRESULT OnAsk(MainWindow& w, const Message& m) {
-    if (w.setup.report && w.setup.report->abandoned())
+    if (w.setup_report && w.setup_report->abandoned())
         return IDNO;  // the window is closing: nobody is there to answer
     return MessageBoxW(m.window, FitForMessageBox(reinterpret_cast<const wchar_t*>(m.lparam)).c_str(),
                        w.game_title().c_str(), MB_ICONWARNING | MB_YESNO);

@@ -67,7 +67,7 @@ void RefreshGameCopyNote(MainWindow& w) {
 }
 
 void RefreshRunSetupButton(MainWindow& w, bool mark_done) {
-    if (!w.run_setup || w.setup.worker)
+    if (!w.run_setup || w.setup.running())
         return;
     const bool needed = IsSetupNeeded(w.manifest);
     SetWindowTextW(w.run_setup, needed ? L"Run setup" : L"Set up again\u2026");

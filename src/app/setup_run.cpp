@@ -19,9 +19,6 @@
 
 namespace {
 
-// How long closing the window waits for a cancelled worker to end.
-constexpr DWORD kDestroyWaitMs = 30000;
-
 constexpr ReportMessages kReportMessages{WM_APP_SETUP_LOG, WM_APP_STATUS,     WM_APP_STEP_STATE,
                                          WM_APP_ASK,       WM_APP_SETUP_DONE, WM_APP_PROGRESS};
 
@@ -38,16 +35,6 @@ bool AskToSetUpAgain(MainWindow& w) {
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// The game copy named in the box becomes the stored choice at once; `error` says when it could
-// not be stored.
-std::wstring StoreGameCopy(MainWindow& w, std::wstring& error) {
-    Manifest& m = w.manifest;
-    const std::wstring source = w.game_copy ? Trim(TextOf(w.game_copy)) : std::wstring();
-    m.user_values.setup_source = source;
-    error = StoreUserSetting(m, L"setup", L"source", source);
-    return source;
-}
-
 void ResetPage(MainWindow& w) {
     SetWindowTextW(w.setup_log, L"");
     w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Pending));
@@ -58,39 +45,24 @@ void ResetPage(MainWindow& w) {
 
 void StartSetup(MainWindow& w) {
     Manifest& m = w.manifest;
-    if (w.setup.worker || w.game_process)
+    if (w.setup.running() || w.game_process)
         return;
     const bool redo_all = !IsSetupNeeded(m);
     if (redo_all && !AskToSetUpAgain(w))
         return;
+    // The game copy named in the box becomes the stored choice at once. The run goes on with the
+    // copy in the box when it cannot be stored (the next start just will not show it), and its
+    // log says so after its first line.
     std::wstring store_error;
-    const std::wstring source = StoreGameCopy(w, store_error);
-    if (!w.setup.job)
-        w.setup.job = CreateSetupJob();
-
-    auto work = std::make_unique<SetupWork>(SetupWorkFor(m, source, redo_all));
-    w.setup.log_file = OwnedHandle(CreateFileW(work->log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    w.setup.report = std::make_unique<PostedReport>(w.window, kReportMessages, w.setup_poster);
+    const std::wstring source =
+        StoreGameCopy(m, w.game_copy ? TextOf(w.game_copy) : std::wstring(), store_error);
+    w.setup_report = std::make_shared<PostedReport>(w.window, kReportMessages, w.setup_poster);
     ResetPage(w);
-    w.setup.cancel.exchange(0);
-    work->cancel = &w.setup.cancel;
-    work->job = w.setup.job.Get();
-    work->log_file = w.setup.log_file.Valid() ? w.setup.log_file.Get() : nullptr;
-    work->report = w.setup.report.get();
-    {
-        SetupRun header(*work);
-        LogLine(header, SetupHeaderLine(*work));
-        // The run goes on with the copy in the box; the next start just will not show it.
-        if (!store_error.empty())
-            LogLine(header, store_error);
-    }
-
-    w.setup.worker = OwnedHandle(StartSetupWorker(std::move(work)));
-    if (!w.setup.worker) {
+    w.setup.Begin(SetupWorkFor(m, source, redo_all), w.setup_report, store_error);
+    std::wstring reason;
+    if (!w.setup.StartWorker(reason, w.setup_worker)) {
         // Without a worker nothing would ever end the run: say so and stay idle.
-        const std::wstring reason = SystemErrorText(GetLastError());
-        w.setup.log_file.Reset();
+        w.setup_report.reset();
         w.SetStatus(L"Could not start the setup: " + reason);
         return;
     }
@@ -98,35 +70,36 @@ void StartSetup(MainWindow& w) {
 }
 
 void EndSetupRunForDestroy(MainWindow& w) {
-    if (!w.setup.worker)
+    if (!w.setup.running())
         return;
-    CancelSetupRun(w.setup);
-    if (w.setup.report)
-        w.setup.report->Abandon();
-    const HANDLE worker = w.setup.worker.Get();
+    w.setup.Cancel();
+    if (w.setup_report)
+        w.setup_report->Abandon();
+    const HANDLE worker = w.setup.thread();
+    const DWORD wait_ms = w.setup_close_wait_ms;
     const DWORD start = GetTickCount();
     for (;;) {
         const DWORD waited = GetTickCount() - start;
-        if (waited >= kDestroyWaitMs)
+        if (waited >= wait_ms)
             break;
-        const DWORD result =
-            MsgWaitForMultipleObjects(1, &worker, FALSE, kDestroyWaitMs - waited, QS_SENDMESSAGE);
+        const DWORD result = MsgWaitForMultipleObjects(1, &worker, FALSE, wait_ms - waited, QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + 1)
             break;
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // answers a sent question
     }
     if (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) {
-        // A worker that does not end even with its job killed: leave it what it uses.
-        (void)w.setup.report.release();
-        (void)w.setup.worker.Release();
+        // A worker that does not end even with its job killed keeps what it uses (the session's
+        // block and the report) and frees it when it ends.
+        w.setup.LetGo();
+        w.setup_report.reset();
         return;
     }
-    w.setup.worker.Reset();
-    w.setup.report.reset();
+    w.setup.Finish();
+    w.setup_report.reset();
 }
 
 void SetupLogPieceTaken(MainWindow& w) {
-    if (w.setup.report)
-        w.setup.report->LogPieceTaken();
+    if (w.setup_report)
+        w.setup_report->LogPieceTaken();
 }

@@ -131,6 +131,18 @@ std::wstring SetupRunMutexName(const std::wstring& title) {
     return LocalName(L"CorvaneSetup." + title);
 }
 
+bool TakeInstanceMutex(const std::wstring& title) {
+    // The name is built first: nothing may run between CreateMutexW and GetLastError (freeing a
+    // temporary name could). The handle is never closed.
+    const std::wstring name = MutexName(title);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    return !(mutex && GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+void HoldSetupRunMutex(const std::wstring& title) {
+    CreateMutexW(nullptr, FALSE, SetupRunMutexName(title).c_str());  // never closed
+}
+
 std::wstring WindowTitle(const std::wstring& title) {
     return title + L" \u2013 Corvane";
 }

@@ -49,6 +49,12 @@ std::wstring MutexName(const std::wstring& title);
 // window comes forward.
 std::wstring SetupRunMutexName(const std::wstring& title);
 
+// Takes the title's single-instance mutex (MutexName), held until the process exits; false when
+// another launcher of the title holds it.
+bool TakeInstanceMutex(const std::wstring& title);
+// Creates the SetupRunMutexName mutex, held until the process exits.
+void HoldSetupRunMutex(const std::wstring& title);
+
 // The main window's caption: title + " – Corvane" (en dash). A second launcher finds the
 // first one's window by it.
 std::wstring WindowTitle(const std::wstring& title);

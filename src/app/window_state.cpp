@@ -42,11 +42,3 @@ void DestroyMainWindowState(HWND window) {
     delete MainWindowOf(window);
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
 }
-
-void CancelSetupRun(SetupRunState& run) {
-    if (!run.worker)
-        return;
-    run.cancel.exchange(1);
-    if (run.job)
-        TerminateJobObject(run.job.Get(), 1);
-}

@@ -17,6 +17,7 @@
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
 #include "setup/posted_report.h"
+#include "setup/setup_session.h"
 
 struct SettingDef;
 
@@ -90,22 +91,6 @@ struct PageRow {
     TextMeasure text_measures[2];  // of the control's text, for rows that grow to it
 };
 
-// The setup run kept with the window. The worker thread reads `cancel`; nothing else
-// is shared across threads. The window owns the three handles: each closes when it is reset
-// or when the window state goes.
-struct SetupRunState {
-    OwnedHandle worker;
-    OwnedHandle job;
-    OwnedHandle log_file;
-    std::atomic<std::uint8_t> cancel{0};
-    std::unique_ptr<PostedReport> report;  // the worker's door out; kept until the worker has ended
-};
-
-// Stops a setup run: the cancel flag first, so the worker stops after the command it is in,
-// then every process of the run's job object, so that command ends now. Nothing when no run
-// is going on.
-void CancelSetupRun(SetupRunState& run);
-
 // How Play starts the watcher thread (CreateThread); a test puts in one that fails.
 using ThreadStarter = HANDLE (*)(LPTHREAD_START_ROUTINE routine, void* argument);
 // Whether the drive of a path has a Recycle Bin. Tests put their own answer here, since a drive
@@ -157,8 +142,9 @@ struct MainWindow {
     std::vector<std::wstring> navigation_names;
     std::vector<PageRow> rows;
 
-    OwnedHandle game_process;  // the running game, while the window waits for it to exit
-    SetupRunState setup;
+    OwnedHandle game_process;                    // the running game, while the window waits for it to exit
+    SetupSession setup;                          // the run of Run setup, while there is one
+    std::shared_ptr<PostedReport> setup_report;  // that run's door out, shared with its worker
     bool suppress_change = false;
     bool preview_pending = false;  // the preview's text waits for the first paint (launcher_page.h)
     bool progress_shown = false;
@@ -244,10 +230,13 @@ struct MainWindow {
     HHOOK focus_hook = nullptr;
 
     // Test seams: how Play starts its watcher, whether a drive has a Recycle Bin (null: ask the
-    // system), and how the setup run's report posts (empty: PostMessageW).
+    // system), how the setup run's report posts (empty: PostMessageW), what the setup worker
+    // runs (empty: SetupWorker) and how long closing the window waits for a cancelled worker.
     ThreadStarter start_watcher = nullptr;
     RecycleBinProbe recycle_bin_probe = nullptr;
     MessagePoster setup_poster;
+    SetupSession::Worker setup_worker;
+    DWORD setup_close_wait_ms = 30000;
 };
 
 // The state of a main window ("Corvane" class), or null for any other window or before

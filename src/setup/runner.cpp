@@ -148,12 +148,6 @@ bool BuildSteps(SetupRun& run) {
     return true;
 }
 
-DWORD WINAPI WorkerThread(void* parameter) {
-    std::unique_ptr<SetupWork> work(static_cast<SetupWork*>(parameter));
-    SetupWorker(*work);
-    return 0;
-}
-
 }  // namespace
 
 bool SetupWorker(SetupWork& work) {
@@ -174,13 +168,6 @@ bool SetupWorker(SetupWork& work) {
     LogLine(run, ok ? std::wstring(L"Setup finished.") : run.message);
     work.report->Done(ok, run.message);
     return ok;
-}
-
-HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work) {
-    HANDLE thread = CreateThread(nullptr, 0, WorkerThread, work.get(), 0, nullptr);
-    if (thread)
-        work.release();  // the thread owns it now
-    return thread;
 }
 
 void LogLine(SetupRun& run, const std::wstring& text) {

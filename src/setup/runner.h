@@ -2,7 +2,7 @@
 // The setup worker: one run of the tool stage, the game stage and the build steps.
 //
 // Door in: the UI thread gathers everything a run needs into one SetupWork and hands it to
-// SetupWorker (on a thread of its own: StartSetupWorker). The worker never reads the
+// SetupWorker, through a SetupSession (setup_session.h). The worker never reads the
 // manifest or the window state. Door out: the SetupReport named in the work (report.h).
 
 #include <windows.h>
@@ -27,8 +27,8 @@ struct RegistryPathKeys {
     std::wstring user_key = L"Environment";
 };
 
-// Everything one run needs. The handles, the cancel flag and the report belong to the caller
-// and must outlive the run.
+// Everything one run needs. The handles, the cancel flag and the report belong to the run's
+// SetupSession (setup_session.h), which keeps them for as long as the worker runs.
 struct SetupWork {
     SetupSpec setup;             // [setup], [check.*], [step.*] as loaded (texts as written)
     std::wstring title;          // the game title
@@ -71,11 +71,8 @@ struct SetupRun {
 inline constexpr wchar_t kSetupCancelledMessage[] = L"Setup cancelled.";
 
 // Runs every stage on the calling thread and ends with the report's Done. True on success.
+// A SetupSession runs it, on a thread of its own or on the caller's.
 bool SetupWorker(SetupWork& work);
-// Runs SetupWorker on a new thread that owns `work` and frees it at the end. The thread's
-// handle, or null when no thread could be started (the work is then freed, nothing is
-// reported).
-HANDLE StartSetupWorker(std::unique_ptr<SetupWork> work);
 
 // The worker's reporting: the log (file and report), the status line, rows, questions, the
 // progress bar. All of them run on the worker thread.

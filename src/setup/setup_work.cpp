@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "launch/compose.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
+#include "manifest/user_settings.h"
 
 SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, bool redo_all) {
     SetupWork work;
@@ -31,4 +33,11 @@ OwnedHandle CreateSetupJob() {
     if (job)
         SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
     return job;
+}
+
+std::wstring StoreGameCopy(Manifest& manifest, const std::wstring& game_copy, std::wstring& error) {
+    const std::wstring source = Trim(game_copy);
+    manifest.user_values.setup_source = source;
+    error = StoreUserSetting(manifest, L"setup", L"source", source);
+    return source;
 }

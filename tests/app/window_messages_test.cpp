@@ -1,10 +1,14 @@
-// The messages of the setup worker and closing the window while a setup runs. The worker
-// does not exist yet, so the tests stand in for it: a thread handle, a job and posted messages.
+// The messages of the setup worker and closing the window while a setup runs. The tests stand
+// in for the worker: a run of the window's session with a worker of their own, and posted
+// messages.
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -12,6 +16,7 @@
 
 #include "app/app_messages.h"
 #include "app/window_state.h"
+#include "setup/setup_work.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
 
@@ -24,10 +29,16 @@ void Post(const TestWindow& window, UINT message, WPARAM wparam, const std::wstr
     PostMessageW(window.hwnd(), message, wparam, reinterpret_cast<LPARAM>(text));
 }
 
-DWORD WINAPI WaitForEvent(LPVOID event) {
-    WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
-    return 0;
-}
+// A report for runs whose messages the tests post themselves.
+class QuietReport : public SetupReport {
+public:
+    void Log(const std::wstring&) override {}
+    void Status(const std::wstring&) override {}
+    void Step(std::size_t, StepState) override {}
+    void Progress(std::int32_t) override {}
+    bool Ask(const std::wstring&) override { return false; }
+    void Done(bool, const std::wstring&) override {}
+};
 
 class WindowMessages : public testing::Test {
 protected:
@@ -104,12 +115,14 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     TestWindow window;
     ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
     MainWindow& state = window.state();
-    state.setup.worker = OwnedHandle(CreateThread(
-        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr));
-    state.setup.log_file = OwnedHandle(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, 0,
-                                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    state.setup.job = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
-    state.setup.cancel = c.cancelled ? 1 : 0;
+    // A run whose worker ends at once; the test posts its Done.
+    state.setup.Begin(SetupWorkFor(window.manifest(), L"", false), std::make_shared<QuietReport>());
+    std::wstring error;
+    ASSERT_TRUE(state.setup.StartWorker(error, [](SetupWork&) { return true; })) << error;
+    ASSERT_NE(state.setup.log_file(), nullptr);
+    ASSERT_NE(state.setup.job(), nullptr);
+    if (c.cancelled)
+        state.setup.Cancel();
     SendMessageW(window.Child(100), LB_SETCURSEL, 2, 0);  // Launcher
     window.Command(100, LBN_SELCHANGE);
 
@@ -122,15 +135,14 @@ TEST_P(WindowSetupDone, EndsTheRun) {
     }
     EXPECT_EQ(window.Status(), c.status);
     EXPECT_EQ(box, c.box);
-    EXPECT_EQ(state.setup.worker, nullptr);
-    EXPECT_EQ(state.setup.log_file, nullptr);
-    EXPECT_EQ(state.setup.job == nullptr, c.cancelled) << "the job is closed after a cancelled run";
+    EXPECT_EQ(state.setup.thread(), nullptr);
+    EXPECT_EQ(state.setup.log_file(), nullptr);
+    EXPECT_EQ(state.setup.job() == nullptr, c.cancelled) << "the job is closed after a cancelled run";
     EXPECT_TRUE(IsWindowEnabled(window.Child(113)));
     EXPECT_FALSE(IsWindowEnabled(window.Child(114)));
     EXPECT_EQ(TextOf(window.Child(113)), L"Run setup");  // the game is still not built
     const LRESULT page = SendMessageW(window.Child(100), LB_GETCURSEL, 0, 0);
     EXPECT_EQ(page, c.success ? 1 : 2) << "success shows the first page after Setup";
-    state.setup.job.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, WindowSetupDone,
@@ -144,10 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Results, WindowSetupDone,
 
 // A stand-in game process inside a job object, as the setup's build commands would be.
 struct JobWithProcess {
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE job = nullptr;
     HANDLE process = nullptr;
     HANDLE release = nullptr;
-    JobWithProcess(const std::wstring& program, const std::wstring& event_name) {
+    // In a job of its own, or in `in_job` (a handle of it is kept).
+    JobWithProcess(const std::wstring& program, const std::wstring& event_name, HANDLE in_job = nullptr) {
+        job = in_job ? OwnHandleOf(in_job) : CreateJobObjectW(nullptr, nullptr);
         release = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
         std::wstring command = L"\"" + program + L"\" --wait " + event_name;
         STARTUPINFOW startup{};
@@ -181,13 +195,20 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     // A copy, so that no other test sees its own stand-in game running.
     const std::wstring program = folder.PathOf(L"build-step.exe");
     ASSERT_TRUE(CopyFileW(BuiltProgram(L"demo-game.exe").c_str(), program.c_str(), FALSE));
-    JobWithProcess build(program, L"CorvaneWindowClose" + std::to_wstring(GetCurrentProcessId()));
-    ASSERT_TRUE(build.running());
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE worker = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
-    // The window owns what it is given, so it gets handles of its own.
-    window.state().setup.worker = OwnedHandle(OwnHandleOf(worker));
-    window.state().setup.job = OwnedHandle(OwnHandleOf(build.job));
+    // A run whose worker waits for the test, with the stand-in build command in its job.
+    MainWindow& state = window.state();
+    state.setup.Begin(SetupWorkFor(window.manifest(), L"", false), std::make_shared<QuietReport>());
+    JobWithProcess build(program, L"CorvaneWindowClose" + std::to_wstring(GetCurrentProcessId()),
+                         state.setup.job());
+    ASSERT_TRUE(build.running());
+    state.setup_close_wait_ms = 200;  // its worker does not end before the test lets it
+    std::wstring error;
+    ASSERT_TRUE(state.setup.StartWorker(error, [stop](SetupWork&) {
+        WaitForSingleObject(stop, INFINITE);
+        return false;
+    })) << error;
+    HANDLE worker = OwnHandleOf(state.setup.thread());
 
     std::wstring question;
     {
@@ -197,7 +218,7 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     }
     EXPECT_EQ(question, L"Setup is still running. Stop it and quit?");
     EXPECT_TRUE(window.alive());
-    EXPECT_EQ(window.state().setup.cancel.load(), 0);
+    EXPECT_FALSE(window.state().setup.cancelled());
     EXPECT_TRUE(build.running());
 
     bool cancelled_before_destroy = false;
@@ -208,7 +229,7 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
             static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                          DWORD_PTR data) {
                 if (message == WM_DESTROY)
-                    *reinterpret_cast<bool*>(data) = MainWindowOf(hwnd)->setup.cancel.load() == 1;
+                    *reinterpret_cast<bool*>(data) = MainWindowOf(hwnd)->setup.cancelled();
                 return DefSubclassProc(hwnd, message, wparam, lparam);
             }
         };
@@ -226,6 +247,56 @@ TEST(WindowClose, DuringASetupRunAsksFirst) {
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
     CloseHandle(stop);
+}
+
+// What a worker that outlived its window found once it was let go on.
+struct LateWorker {
+    OwnedHandle release{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    OwnedHandle finished{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    bool saw_cancel = false;
+    bool wrote_log = false;
+    bool in_job = false;
+};
+
+TEST(WindowClose, AWorkerThatOutlivesTheWindowStillHasEverythingItUses) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini", kSetupManifest))) << window.error();
+    LateWorker late;
+    MainWindow& state = window.state();
+    state.setup_close_wait_ms = 0;  // the window gives up on its worker at once
+    // A worker that goes on past the window's end, then uses the flag, the log file, the job and
+    // the report, as a hung command's worker does once the command returns.
+    state.setup_worker = [&late](SetupWork& work) {
+        WaitForSingleObject(late.release.Get(), INFINITE);
+        late.saw_cancel = work.cancel->load() == 1;
+        const char line[] = "late line\r\n";
+        DWORD written = 0;
+        late.wrote_log = WriteFile(work.log_file, line, sizeof(line) - 1, &written, nullptr) != FALSE;
+        BOOL in_job = FALSE;
+        late.in_job = IsProcessInJob(GetCurrentProcess(), work.job, &in_job) != FALSE;
+        work.report->Log(L"late line\r\n");
+        work.report->Done(false, L"Setup cancelled.");
+        SetEvent(late.finished.Get());
+        return false;
+    };
+    window.Command(113);
+    ASSERT_TRUE(state.setup.running());
+    {
+        MessageBoxAnswerer answerer(L"Messages", IDYES);
+        SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+    }
+    EXPECT_FALSE(window.alive());
+
+    SetEvent(late.release.Get());
+    ASSERT_EQ(WaitForSingleObject(late.finished.Get(), 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(late.saw_cancel) << "the cancel flag is still the run's";
+    EXPECT_TRUE(late.wrote_log) << "the log file is still open";
+    EXPECT_TRUE(late.in_job) << "the job is still a job";
+    std::ifstream file(std::filesystem::path(folder.PathOf(L"setup.log")), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(log.starts_with("Setting up Messages in ")) << log;
+    EXPECT_TRUE(log.ends_with("\r\nlate line\r\n")) << log;
 }
 
 TEST(WindowClose, WithoutASetupRunClosesAtOnce) {

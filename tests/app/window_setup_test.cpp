@@ -50,7 +50,7 @@ protected:
             text.replace(at, 6, "\"" + helper_ + "\"");
         ASSERT_TRUE(window_.Open(folder_.Write(L"launcher.ini", text))) << window_.error();
     }
-    bool Running() const { return window_.alive() && window_.state().setup.worker; }
+    bool Running() const { return window_.alive() && window_.state().setup.running(); }
     // Run setup, then pumps until the run has ended.
     bool RunToTheEnd(DWORD deadline_ms = 60000) {
         window_.Command(113);
@@ -181,7 +181,7 @@ TEST_F(WindowSetup, CancelEndsTheCommandAndItsGrandchildWithoutAnErrorBoxAndTheN
             processes[i] = OwnedHandle(OpenProcess(SYNCHRONIZE, FALSE, pid[i]));
     }
     ASSERT_TRUE(processes[0].Valid() && processes[1].Valid());
-    const HANDLE first_job = window_.state().setup.job.Get();
+    const HANDLE first_job = window_.state().setup.job();
     ASSERT_NE(first_job, nullptr);
     window_.Command(114);
     EXPECT_EQ(window_.Status(), L"Cancelling\u2026");
@@ -195,13 +195,13 @@ TEST_F(WindowSetup, CancelEndsTheCommandAndItsGrandchildWithoutAnErrorBoxAndTheN
     EXPECT_EQ(window_.Status(), L"Setup cancelled.");
     window_.Pump();
     EXPECT_EQ(no_box.text(), L"<no message box>");
-    EXPECT_FALSE(window_.state().setup.job) << "a cancelled run's job is closed";
+    EXPECT_FALSE(window_.state().setup.job()) << "a cancelled run's job is closed";
 
     // The next run gets a job of its own, and its command runs (a killed job would end it).
     window_.Command(113);
     ASSERT_TRUE(window_.PumpUntil([this] { return Log().find(L"READY") != std::wstring::npos; }, 30000))
         << Utf8(Log());
-    EXPECT_TRUE(window_.state().setup.job);
+    EXPECT_TRUE(window_.state().setup.job());
     window_.Command(114);
     ASSERT_TRUE(window_.PumpUntil([this] { return !Running(); }, 30000));
     EXPECT_EQ(no_box.text(), L"<no message box>");
