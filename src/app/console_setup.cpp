@@ -9,8 +9,6 @@
 #include "app/console_output.h"
 #include "app/startup.h"
 #include "base/handles_win.h"
-#include "base/text.h"
-#include "manifest/ini.h"
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
