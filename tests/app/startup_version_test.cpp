@@ -108,17 +108,17 @@ struct InfoCase {
 
 class LauncherInfoOption : public testing::TestWithParam<InfoCase> {};
 
-// The command line block of the README's "Command line" section, with Windows line ends.
-std::wstring ReadmeCommandLine() {
-    std::ifstream file(ToNarrow(SourcePath(L"README.md")), std::ios::binary);
+// The first code block after `heading` in a file of the repository, with Windows line ends.
+std::wstring CommandLineBlock(const std::wstring& file_name, const std::string& heading) {
+    std::ifstream file(ToNarrow(SourcePath(file_name)), std::ios::binary);
     std::stringstream whole;
     whole << file.rdbuf();
     const std::string text = whole.str();
-    const std::size_t section = text.find("\n## Command line\n");
+    const std::size_t section = text.find("\n" + heading + "\n");
     const std::size_t open = text.find("```\n", section);
     const std::size_t close = text.find("\n```", open + 4);
     if (section == std::string::npos || open == std::string::npos || close == std::string::npos)
-        return L"<no command line block in README.md>";
+        return L"<no command line block in " + file_name + L">";
     std::wstring block;
     for (const char c : text.substr(open + 4, close - open - 4)) {
         if (c == '\n')
@@ -126,6 +126,17 @@ std::wstring ReadmeCommandLine() {
         block += static_cast<wchar_t>(static_cast<unsigned char>(c));
     }
     return block;
+}
+
+// The command line as the README gives it.
+std::wstring ReadmeCommandLine() {
+    return CommandLineBlock(L"README.md", "## Command line");
+}
+
+// The manifest reference gives the same one.
+TEST(LauncherInfoOption, TheManifestReferenceGivesTheSameCommandLine) {
+    EXPECT_EQ(CommandLineBlock(L"docs/manifest.md", "## The command line"), ReadmeCommandLine());
+    EXPECT_EQ(UsageText(), ReadmeCommandLine());
 }
 
 // Through a pipe, as a script or a build reads it: no manifest is needed or looked for, so a
