@@ -9,6 +9,7 @@
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
 #include "app/commands.h"
 #include "base/handles_win.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "setup/posted_report.h"
 #include "setup/runner.h"
@@ -60,21 +61,8 @@ double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder,
     PostedReport report(viewer.window, kMessages);
     viewer.report = &report;
     viewer.done = false;
-    std::atomic<std::uint8_t> cancel{0};
-    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
-    OwnedHandle log(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    SetupWork work;
-    work.setup.present = true;
-    SetupStep step;
-    step.label = L"Chatty";
-    step.command = command;
-    work.setup.steps.push_back(step);
-    work.places.root = folder.path();
-    work.environment = CurrentEnvironment();
-    work.cancel = &cancel;
-    work.job = job.Get();
-    work.log_file = log.Get();
+    OneStepRun run(L"Chatty", command, folder.path());
+    SetupWork& work = run.work;
     work.report = &report;
     const double start = Now();
     std::thread worker([&work] { SetupWorker(work); });

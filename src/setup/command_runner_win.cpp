@@ -4,6 +4,8 @@
 #include "base/inherit_only_win.h"
 #include "base/text.h"
 #include "manifest/paths.h"
+#include "setup/line_cutter.h"
+#include "setup/output_log_win.h"
 #include "setup/progress_parse.h"
 #include "setup/runner.h"
 
@@ -23,55 +25,61 @@ constexpr DWORD kPollMs = 50;
 // pass. After this many empty passes in a row the command counts as silent.
 constexpr int kQuickPasses = 20;
 
-// What one RunCommand call hands its output lines to.
+// What one RunCommand call hands its output lines to. A line longer than the cutter's bound
+// comes in pieces, and each piece is handled as a line of its own (the view, the progress and
+// the success text see it so), while setup.log gets the line whole, as it was printed.
 struct OutputSink {
+    OutputSink(SetupRun& r, const std::wstring& s, bool* f, bool q, std::wstring* c)
+        : run(r), success(s), found(f), quiet(q), capture(c), file([&r](std::string_view bytes) {
+              WriteLogBytes(r, bytes);
+          }) {}
     SetupRun& run;
     const std::wstring& success;
     bool* found;
     bool quiet;
     std::wstring* capture;
-    std::wstring line;  // the line being handled
+    LineCutter cutter;
+    OutputLogEncoder file;
+    std::wstring line;  // the piece being handled, decoded
+    // The end of the line's previous piece, so that a success text across a cut is still found.
+    std::wstring tail;
 };
 
-// Decodes `bytes` into `text` (reused from line to line); false when the bytes are not valid in
-// the code page (with MB_ERR_INVALID_CHARS) or there are none.
-bool Decode(std::string_view bytes, UINT code_page, DWORD flags, std::wstring& text) {
-    const int size =
-        MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (size <= 0)
-        return false;
-    text.resize(static_cast<std::size_t>(size));
-    MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return true;
-}
-
-// UTF-8 when the line is valid UTF-8, else the OEM code page: each line is decided by itself.
-// Plain ASCII, most of any build's output, reads the same either way and is widened directly.
-void DecodeLine(std::string_view bytes, std::wstring& text) {
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        text.assign(bytes.begin(), bytes.end());
+void FindSuccess(OutputSink& sink, bool ends_line) {
+    if (sink.success.empty() || !sink.found)
         return;
-    }
-    if (!Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, text) && !Decode(bytes, GetOEMCP(), 0, text))
-        text.clear();
+    const std::wstring& line = sink.line;
+    if (sink.tail.empty() ? line.find(sink.success) != std::wstring::npos
+                          : (sink.tail + line).find(sink.success) != std::wstring::npos)
+        *sink.found = true;
+    sink.tail.clear();
+    if (!ends_line)
+        sink.tail = line.substr(line.size() - std::min(line.size(), sink.success.size() - 1));
 }
 
-void HandleOutputLine(OutputSink& sink, std::string_view bytes) {
+void HandleOutputPiece(OutputSink& sink, std::string_view bytes, bool ends_line) {
+    if (!sink.quiet)
+        sink.file.Add(bytes, ends_line);
+    if (bytes.empty())
+        return;  // the end of a line already handed on in pieces
     std::wstring& line = sink.line;
-    DecodeLine(bytes, line);
-    if (!sink.success.empty() && sink.found && line.find(sink.success) != std::wstring::npos)
-        *sink.found = true;
+    DecodeOutputLine(bytes, line);
+    FindSuccess(sink, ends_line);
     if (sink.run.step_progress && !sink.quiet)
         PostProgress(sink.run, ParseProgressLine(*sink.run.step_progress, line));
     if (!sink.quiet)
-        LogLine(sink.run, line);
+        ShowLogLine(sink.run, line);
     else if (sink.capture)
         *sink.capture += line + L"\r\n";
 }
 
-void FlushOutput(OutputSink& sink, std::string& buffer, bool rest) {
-    CutLines(buffer, rest, [&sink](std::string_view line) { HandleOutputLine(sink, line); });
+void AddOutput(OutputSink& sink, std::string_view bytes) {
+    sink.cutter.Add(bytes,
+                    [&sink](std::string_view piece, bool ends) { HandleOutputPiece(sink, piece, ends); });
+}
+
+void EndOutput(OutputSink& sink) {
+    sink.cutter.Finish([&sink](std::string_view piece, bool ends) { HandleOutputPiece(sink, piece, ends); });
 }
 
 std::wstring Interpreter() {
@@ -94,15 +102,15 @@ bool Available(HANDLE pipe, DWORD& available) {
     return PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) != 0;
 }
 
-// Reads what is available now into `buffer`; false when there was nothing or the read failed.
-bool ReadAvailable(HANDLE pipe, DWORD available, std::string& buffer) {
-    const std::size_t at = buffer.size();
-    const DWORD want = std::min(available, kReadChunk);
-    buffer.resize(at + want);
+// Reads what is available now (at most one chunk) and hands it to the sink; false when there
+// was nothing or the read failed.
+bool ReadAvailable(OutputSink& sink, HANDLE pipe, DWORD available, std::string& chunk) {
+    chunk.resize(kReadChunk);
     DWORD got = 0;
-    const bool read = ReadFile(pipe, buffer.data() + at, want, &got, nullptr) && got > 0;
-    buffer.resize(at + (read ? got : 0));
-    return read;
+    if (!ReadFile(pipe, chunk.data(), std::min(available, kReadChunk), &got, nullptr) || got == 0)
+        return false;
+    AddOutput(sink, std::string_view(chunk).substr(0, got));
+    return true;
 }
 
 void IdleStep(SetupRun& run, bool quiet) {
@@ -112,15 +120,15 @@ void IdleStep(SetupRun& run, bool quiet) {
         PostProgress(run, run.step_progress->current);
 }
 
-void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& buffer) {
+void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe) {
+    std::string chunk;
     int empty_passes = 0;
     for (;;) {
         DWORD available = 0;
         const bool peeked = Available(pipe, available);
         if (peeked && available > 0) {
-            if (!ReadAvailable(pipe, available, buffer))
+            if (!ReadAvailable(sink, pipe, available, chunk))
                 return;
-            FlushOutput(sink, buffer, false);
             empty_passes = 0;
             continue;
         }
@@ -130,7 +138,8 @@ void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe, std::string& b
         const DWORD wait = empty_passes++ < kQuickPasses ? 1 : kPollMs;
         if (!peeked || WaitForSingleObject(process, wait) == WAIT_OBJECT_0) {
             // The process has ended (or the pipe broke): take what is left in the pipe.
-            while (Available(pipe, available) && available > 0 && ReadAvailable(pipe, available, buffer)) {
+            while (Available(pipe, available) && available > 0 &&
+                   ReadAvailable(sink, pipe, available, chunk)) {
             }
             return;
         }
@@ -206,11 +215,10 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
         ResumeThread(thread.Get());
     }
 
-    OutputSink sink{run, success, found, quiet, capture, {}};
-    std::string buffer;
+    OutputSink sink(run, success, found, quiet, capture);
     run.gather_log = true;
-    ReadUntilExit(sink, process.Get(), read_end.Get(), buffer);
-    FlushOutput(sink, buffer, true);
+    ReadUntilExit(sink, process.Get(), read_end.Get());
+    EndOutput(sink);
     run.gather_log = false;
     FlushGatheredLog(run);
     WaitForSingleObject(process.Get(), INFINITE);

@@ -44,6 +44,16 @@ ProgressRules RulesOf(const SetupStep& step) {
     return rules;
 }
 
+bool LogFileWritable(const SetupRun& run) {
+    const HANDLE file = run.work.log_file;
+    return file && file != INVALID_HANDLE_VALUE;
+}
+
+void FlushLogWhenDue(SetupRun& run) {
+    if (!run.gather_log || run.log_bytes.size() >= kLogChunk || run.log_text.size() >= kLogTextChunk)
+        FlushGatheredLog(run);
+}
+
 // Stage weight bookkeeping: a stage starts, and ends (done or skipped) or fails.
 void BeginStage(SetupRun& run, double weight) {
     run.stage_weight = weight;
@@ -171,22 +181,31 @@ bool SetupWorker(SetupWork& work) {
 }
 
 void LogLine(SetupRun& run, const std::wstring& text) {
-    HANDLE file = run.work.log_file;
-    if (file && file != INVALID_HANDLE_VALUE) {
+    if (LogFileWritable(run)) {
         AppendUtf8(run.log_bytes, text);
         run.log_bytes += "\r\n";
     }
+    ShowLogLine(run, text);
+}
+
+void ShowLogLine(SetupRun& run, const std::wstring& text) {
     run.log_text += text;
     run.log_text += L"\r\n";
-    if (!run.gather_log || run.log_bytes.size() >= kLogChunk || run.log_text.size() >= kLogTextChunk)
-        FlushGatheredLog(run);
+    FlushLogWhenDue(run);
+}
+
+void WriteLogBytes(SetupRun& run, std::string_view bytes) {
+    if (!LogFileWritable(run))
+        return;
+    run.log_bytes += bytes;
+    FlushLogWhenDue(run);
 }
 
 void FlushGatheredLog(SetupRun& run) {
-    HANDLE file = run.work.log_file;
-    if (file && file != INVALID_HANDLE_VALUE && !run.log_bytes.empty()) {
+    if (LogFileWritable(run) && !run.log_bytes.empty()) {
         DWORD written = 0;
-        WriteFile(file, run.log_bytes.data(), static_cast<DWORD>(run.log_bytes.size()), &written, nullptr);
+        WriteFile(run.work.log_file, run.log_bytes.data(), static_cast<DWORD>(run.log_bytes.size()), &written,
+                  nullptr);
     }
     run.log_bytes.clear();
     if (!run.log_text.empty()) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "launch/compose.h"
 #include "manifest/manifest.h"
@@ -77,6 +78,10 @@ bool SetupWorker(SetupWork& work);
 // The worker's reporting: the log (file and report), the status line, rows, questions, the
 // progress bar. All of them run on the worker thread.
 void LogLine(SetupRun& run, const std::wstring& text);
+// The two halves of LogLine, for a command's output: a line for the report only, and bytes
+// for the setup log file only (already UTF-8, line ends included).
+void ShowLogLine(SetupRun& run, const std::wstring& text);
+void WriteLogBytes(SetupRun& run, std::string_view bytes);
 // Writes what LogLine has gathered to the setup log file and hands it to the report.
 void FlushGatheredLog(SetupRun& run);
 void PostStatus(SetupRun& run, const std::wstring& text);

@@ -2,6 +2,7 @@
 #include "setup/command_runner.h"
 
 #include "base/text.h"
+#include "setup/line_cutter.h"
 #include "setup_fixture.h"
 
 #include <gmock/gmock.h>
@@ -174,6 +175,41 @@ TEST_F(CommandEnvironmentTest, NoPathAtAllGetsOneWithTheSystemFolders) {
         it = ToLower(it->first) == L"path" ? environment.erase(it) : std::next(it);
     EXPECT_THAT(Utf8(Seen()[L"Path"]), Not(HasSubstr(";;")));
     EXPECT_EQ(CommandEnvironment(environment, L"C:\\W")[L"Path"].substr(0, 12), L"C:\\W\\System3");
+}
+
+// A line far longer than the pieces it is handled in, printed without a break: setup.log holds
+// it whole, as the line was printed; the view gets it in pieces no longer than the bound.
+TEST_F(CommandRunner, AnUnbrokenLineReachesSetupLogWholeAndTheViewInBoundedPieces) {
+    std::string text;
+    while (text.size() < 300000)
+        text += "compiling caf\xC3\xA9 \xE2\x9C\x94 ";
+    const std::string printed = text + "\r\nafter\r\n";
+    AddStep(L"Long", L"type \"" + WriteBytes(folder.PathOf(L"long.txt"), printed) + L"\"");
+    ASSERT_TRUE(Run()) << Utf8(report.done_message());
+    const std::string log = LogFile();
+    EXPECT_NE(log.find("\r\n" + printed), std::string::npos) << "the line whole, then the next";
+    const std::vector<std::wstring> lines = report.LogLines();
+    const auto command = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::wstring& l) { return l.rfind(L"> type", 0) == 0; });
+    ASSERT_NE(command, lines.end());
+    const auto after = std::find(command, lines.end(), L"after");
+    ASSERT_NE(after, lines.end());
+    EXPECT_GT(after - command, 5) << "the line in pieces";
+    std::wstring shown;
+    for (auto piece = command + 1; piece != after; ++piece) {
+        EXPECT_LE(piece->size(), LineCutter::kDefaultBound);
+        shown += *piece;
+    }
+    EXPECT_EQ(shown, Wide(text)) << "the pieces, in order, are the line";
+}
+
+TEST_F(CommandRunner, ASuccessTextAcrossTheCutOfALongLineIsFound) {
+    const std::string line = std::string(LineCutter::kDefaultBound - 4, '.') + "BUILD OK";
+    const std::wstring file = WriteBytes(folder.PathOf(L"dots.txt"), line);
+    bool found = false;
+    EXPECT_EQ(Command(L"type \"" + file + L"\"", L"BUILD OK", &found), 0);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(report.LogLines().size(), 2u) << "the line in two pieces";
 }
 
 // A command gets only its output pipe and NUL: here an inheritable event of this program,

@@ -116,6 +116,15 @@ int Parent() {
     return 0;
 }
 
+// Prints `bytes` bytes of dots and never a line break.
+int Unbroken(long long bytes) {
+    const std::string chunk(1 << 16, '.');
+    for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
+        Print(left < static_cast<long long>(chunk.size()) ? chunk.substr(0, static_cast<std::size_t>(left))
+                                                          : chunk);
+    return 0;
+}
+
 // Signals the event of the handle number given, when this process has it: 0 when it did.
 int Signal(const std::wstring& handle) {
     return SetEvent(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(handle)))) ? 0 : 3;
@@ -153,6 +162,8 @@ bool RunHelperRoleIfAsked() {
         code = Winget(args);
     else if (args.size() >= 3 && args[1] == L"chatty")
         code = Chatty(std::stoi(args[2]));
+    else if (args.size() >= 3 && args[1] == L"unbroken")
+        code = Unbroken(std::stoll(args[2]));
     else if (args.size() >= 3 && args[1] == L"signal")
         code = Signal(args[2]);
     else if (args.size() >= 2 && args[1] == L"leave")

@@ -7,6 +7,7 @@
 //   winget.exe install --id NAME   "installs" NAME: creates <its folder>\installed\NAME\NAME.cmd
 //                                  and adds that folder to the user Path in the registry
 //   corvane-helper.exe chatty N    prints N numbered lines as fast as it can
+//   corvane-helper.exe unbroken N  prints N dots and no line break
 //   corvane-helper.exe signal H    signals the event whose handle number is H in this process
 //                                  (one it inherited); exits 0 when that worked, else 3
 //   corvane-helper.exe leave       starts a copy of itself ("sleep") that inherits every handle

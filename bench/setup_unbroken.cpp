@@ -1,0 +1,181 @@
+// A step that prints without line breaks: 64 MiB and 256 MiB of dots in one line, run as a step
+// of the launcher's setup (command runner, line cutting, decoding, setup.log, a report that
+// drops what it is given), against the same command's output read from its pipe and dropped
+// (a bare reader). Medians over alternated runs. Memory is the most private bytes the run held
+// above what the process held before it, sampled every millisecond (Wine keeps no peak). Time
+// per MiB for both sizes shows whether it grows with the line. The last line is the peak private bytes taken
+// by the longest line divided by that line's bytes.
+//   bench_setup_unbroken.exe [runs [MiB...]]        (default 3 runs of 64 and 256 MiB)
+#include "base/handles_win.h"
+#include "bench_setup.h"
+#include "bench_timing.h"
+#include "setup/runner.h"
+#include "support/ini_fixture.h"
+#include "support/setup_helpers.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr long long kMiB = 1 << 20;
+
+class DroppingReport : public SetupReport {
+public:
+    void Log(const std::wstring& text) override { characters += text.size(); }
+    void Status(const std::wstring&) override {}
+    void Step(std::size_t, StepState) override {}
+    void Progress(std::int32_t) override {}
+    bool Ask(const std::wstring&) override { return false; }
+    void Done(bool success, const std::wstring&) override { ok = success; }
+    std::size_t characters = 0;
+    bool ok = false;
+};
+
+// Private bytes now: PrivateUsage, or PagefileUsage under Wine, which fills only that one (and
+// does not keep its peak).
+double PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof(counters));
+    return static_cast<double>(std::max<SIZE_T>(counters.PrivateUsage, counters.PagefileUsage));
+}
+
+// The highest private bytes while it lives, sampled every millisecond on a thread of its own.
+class PeakSampler {
+public:
+    PeakSampler()
+        : highest_(PrivateBytes()), thread_([this] {
+              while (!done_.load()) {
+                  highest_ = std::max(highest_.load(), PrivateBytes());
+                  Sleep(1);
+              }
+          }) {}
+    ~PeakSampler() { Stop(); }
+    double Stop() {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return std::max(highest_.load(), PrivateBytes());
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<double> highest_;
+    std::thread thread_;
+};
+
+std::wstring Interpreter() {
+    wchar_t interpreter[MAX_PATH] = {};
+    ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
+    return interpreter;
+}
+
+// Milliseconds through the setup, and in `peak` the most private bytes it held above what the
+// process held before; false in `ok` when the run failed or the log lost bytes.
+double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder, long long bytes, bool& ok,
+                       double& peak) {
+    DroppingReport report;
+    OneStepRun run(L"Unbroken", command, folder.path());
+    run.work.report = &report;
+    const double before = PrivateBytes();
+    PeakSampler sampler;
+    const double start = Now();
+    SetupWorker(run.work);
+    const double elapsed = Now() - start;
+    peak = sampler.Stop() - before;
+    run.log.Reset();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(folder.PathOf(L"setup.log").c_str(), GetFileExInfoStandard, &data);
+    const long long size = (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    ok = report.ok && size > bytes;  // the line whole, and the run's own lines
+    return elapsed;
+}
+
+// Milliseconds for the command's output read from a pipe and dropped.
+double BareReader(const std::wstring& command, const IniTempFolder& folder) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read_raw = nullptr;
+    HANDLE write_raw = nullptr;
+    if (!CreatePipe(&read_raw, &write_raw, &inherit, 1u << 20))
+        return -1;
+    OwnedHandle read_end(read_raw);
+    OwnedHandle write_end(write_raw);
+    SetHandleInformation(read_raw, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write_raw;
+    startup.hStdError = write_raw;
+    std::wstring line = L"\"" + Interpreter() + L"\" /d /s /c \"" + command + L"\"";
+    PROCESS_INFORMATION started{};
+    const double start = Now();
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        folder.path().c_str(), &startup, &started))
+        return -1;
+    OwnedHandle process(started.hProcess);
+    OwnedHandle thread(started.hThread);
+    write_end.Reset();
+    std::vector<char> chunk(1 << 16);
+    DWORD got = 0;
+    while (ReadFile(read_end.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) &&
+           got > 0) {
+    }
+    WaitForSingleObject(process.Get(), INFINITE);
+    return Now() - start;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    RunHelperRoleIfAsked();
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 3;
+    std::vector<long long> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, _wtoi(argv[i])) * kMiB);
+    if (sizes.empty())
+        sizes = {64 * kMiB, 256 * kMiB};
+    IniTempFolder folder;
+    const std::wstring helper = CopyHelperProgram(folder.path(), L"corvane-helper.exe");
+    std::printf("one line of dots, no line break; %d runs (medians)\n", runs);
+    double last_peak = 0;
+    for (const long long bytes : sizes) {
+        const std::wstring command = L"\"" + helper + L"\" unbroken " + std::to_wstring(bytes);
+        std::vector<double> ours;
+        std::vector<double> bare;
+        std::vector<double> peaks;
+        bool all_ok = true;
+        for (int run = 0; run < runs; ++run) {
+            bare.push_back(BareReader(command, folder));
+            bool ok = false;
+            double peak = 0;
+            ours.push_back(ThroughTheSetup(command, folder, bytes, ok, peak));
+            peaks.push_back(peak);
+            all_ok = all_ok && ok;
+        }
+        if (!all_ok) {
+            std::fprintf(stderr, "bench_setup_unbroken: a run failed or setup.log lost bytes\n");
+            return 1;
+        }
+        const double mib = static_cast<double>(bytes / kMiB);
+        last_peak = Median(peaks);
+        std::printf(
+            "%4.0f MiB: through the setup %.0f ms (%.2f ms/MiB), bare reader %.0f ms (%.2f ms/MiB), "
+            "%.2fx; peak private bytes %.1f MB\n",
+            mib, Median(ours), Median(ours) / mib, Median(bare), Median(bare) / mib,
+            Median(ours) / Median(bare), last_peak / 1e6);
+    }
+    std::printf("peak private bytes / line bytes (%lld MiB): %.4fx\n", sizes.back() / kMiB,
+                last_peak / static_cast<double>(sizes.back()));
+    return 0;
+}
