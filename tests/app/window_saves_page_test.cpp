@@ -53,6 +53,8 @@ public:
         SendMessageW(list(), LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
         return text;
     }
+    // The item's name, last-saved and size cells.
+    std::vector<std::wstring> Row(int item) const { return {Cell(item, 0), Cell(item, 1), Cell(item, 2)}; }
     int Find(const std::wstring& name) const {
         for (int i = 0; i < Count(); ++i)
             if (Cell(i, 0) == name)
@@ -85,6 +87,15 @@ public:
         Key(edit, VK_RETURN);
     }
     bool Enabled(int id) const { return IsWindowEnabled(window_.Child(id)) != FALSE; }
+    // Deletes the selected save as on a drive without a Recycle Bin, answering the question;
+    // returns the question.
+    std::wstring DeleteWithoutRecycleBin(int answer) {
+        SetRecycleBinProbe([](const std::wstring&) { return false; });
+        MessageBoxAnswerer answerer(kTitle, answer);
+        window_.Command(121);
+        SetRecycleBinProbe(nullptr);
+        return answerer.text();
+    }
 
 private:
     IniTempFolder folder_;
@@ -382,6 +393,32 @@ TEST(WindowSavesPage, WithoutARecycleBinTheQuestionAndTheStatusSaySoForGood) {
     EXPECT_FALSE(PathExists(w.saves().folder() + L"\\00000001\\" + name));
     EXPECT_FALSE(PathExists(w.saves().HeaderPath(name)));
     EXPECT_FALSE(PathExists(WineTrashFolder() + L"\\files\\" + name)) << "not in the bin: gone";
+}
+
+// "keep." is a save of its own beside "keep", though the usual path rules read both names alike.
+TEST(WindowSavesPage, ASaveInAFolderEndingInADotIsListedAndDeletedAsItself) {
+    SavesWindow w;
+    const std::uint64_t early = FileTimeOfDay(2024, 3, 1), late = FileTimeOfDay(2024, 6, 1);
+    const std::wstring keep = w.saves().AddXboxSave(L"keep");
+    w.saves().AddFile(keep + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Kept\n"), early);
+    w.saves().AddFile(w.saves().AddXboxSave(L"keep.") + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Dotted\n"),
+                      late);
+    w.saves().AddFile(w.saves().folder() + L"\\keep.\\progress.dat", 2000000, late);
+    ASSERT_TRUE(w.Open("format=xbox\n")) << w.window().error();
+    ASSERT_EQ(w.Count(), 2);
+    EXPECT_EQ(w.Row(0), (std::vector<std::wstring>{L"Dotted", SaveTimeText(late), L"1.9 MB"}));
+    EXPECT_EQ(w.Row(1), (std::vector<std::wstring>{L"Kept", SaveTimeText(early), L"1 KB"}));
+
+    w.Select(0);
+    EXPECT_EQ(
+        w.DeleteWithoutRecycleBin(IDYES),
+        L"Delete the save \"Dotted\" for good?\n\nIts drive has no Recycle Bin, so it cannot be restored "
+        L"afterwards.");
+    EXPECT_EQ(w.window().Status(), L"Deleted \"Dotted\" for good (its drive has no Recycle Bin)");
+    ASSERT_EQ(w.Count(), 1);
+    EXPECT_EQ(w.Cell(0, 0), L"Kept");
+    EXPECT_EQ(FileBytes(keep + L"\\SaveMeta.xbx"), SaveMetaUtf8("Name=Kept\n"));
+    EXPECT_FALSE(PathExists(w.saves().folder() + L"\\keep."));
 }
 
 }  // namespace
