@@ -90,10 +90,10 @@ public:
     // Deletes the selected save as on a drive without a Recycle Bin, answering the question;
     // returns the question.
     std::wstring DeleteWithoutRecycleBin(int answer) {
-        SetRecycleBinProbe([](const std::wstring&) { return false; });
+        window_.state().recycle_bin_probe = [](const std::wstring&) { return false; };
         MessageBoxAnswerer answerer(kTitle, answer);
         window_.Command(121);
-        SetRecycleBinProbe(nullptr);
+        window_.state().recycle_bin_probe = nullptr;
         return answerer.text();
     }
 
