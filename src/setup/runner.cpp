@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "setup/command_runner.h"
 #include "setup/game_copy.h"
@@ -46,7 +47,7 @@ ProgressRules RulesOf(const SetupStep& step) {
 
 bool LogFileWritable(const SetupRun& run) {
     const HANDLE file = run.work.log_file;
-    return file && file != INVALID_HANDLE_VALUE;
+    return file && file != INVALID_HANDLE_VALUE && run.work.log_error.empty();
 }
 
 void FlushLogWhenDue(SetupRun& run) {
@@ -172,10 +173,26 @@ bool SetupWorker(SetupWork& work) {
         ok = false;
         run.message = kSetupCancelledMessage;
     }
+    // A setup log that stopped short fails a run that went well, and is said before the
+    // message of one that did not.
+    FlushGatheredLog(run);
+    if (!work.log_error.empty()) {
+        if (ok)
+            run.message = work.log_error;
+        else
+            LogLine(run, work.log_error);
+        ok = false;
+    }
     if (ok)
         run.message.clear();
     LogLine(run, L"");
     LogLine(run, ok ? std::wstring(L"Setup finished.") : run.message);
+    if (ok && !work.log_error.empty()) {
+        // The last lines were the ones that could not be written.
+        ok = false;
+        run.message = work.log_error;
+        LogLine(run, run.message);
+    }
     work.report->Done(ok, run.message);
     return ok;
 }
@@ -204,8 +221,14 @@ void WriteLogBytes(SetupRun& run, std::string_view bytes) {
 void FlushGatheredLog(SetupRun& run) {
     if (LogFileWritable(run) && !run.log_bytes.empty()) {
         DWORD written = 0;
-        WriteFile(run.work.log_file, run.log_bytes.data(), static_cast<DWORD>(run.log_bytes.size()), &written,
-                  nullptr);
+        const BOOL wrote = WriteFile(run.work.log_file, run.log_bytes.data(),
+                                     static_cast<DWORD>(run.log_bytes.size()), &written, nullptr);
+        if (!wrote || written != run.log_bytes.size()) {
+            // A short write without an error is a full disk too.
+            const DWORD code = wrote ? ERROR_DISK_FULL : GetLastError();
+            run.work.log_error =
+                L"Could not write the setup log " + run.work.log_path + L": " + SystemErrorText(code);
+        }
     }
     run.log_bytes.clear();
     if (!run.log_text.empty()) {

@@ -42,6 +42,9 @@ struct SetupWork {
     std::atomic<std::uint8_t>* cancel = nullptr;  // 1: stop at the next check point
     HANDLE job = nullptr;                         // every command's process is put in it
     HANDLE log_file = nullptr;  // the open setup log, or null (lines then only reach the report)
+    // Why the setup log could not be created or written, from the first failure on (nothing
+    // more is written to it then). Said once at the run's end, and the run fails.
+    std::wstring log_error;
     SetupReport* report = nullptr;
     // Milliseconds, as GetTickCount; tests give a clock of their own.
     std::function<std::uint32_t()> clock;

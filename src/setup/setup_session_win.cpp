@@ -40,8 +40,7 @@ void SetupSession::Begin(SetupWork work, std::shared_ptr<SetupReport> report, co
         block->job = CreateSetupJob();
     block->work = std::move(work);
     block->report = std::move(report);
-    block->log_file = OwnedHandle(CreateFileW(block->work.log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    block->log_file = OpenSetupLog(block->work);
     SetupWork& w = block->work;
     w.cancel = outer_cancel_ ? outer_cancel_ : &block->cancel;
     w.job = outer_job_ ? outer_job_ : block->job.Get();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/errors.h"
 #include "base/text.h"
 #include "launch/compose.h"
 #include "manifest/manifest.h"
@@ -24,6 +25,15 @@ SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, boo
 std::wstring SetupHeaderLine(const SetupWork& work) {
     return (work.redo_all ? L"Setting up again (every step) " : L"Setting up ") + work.title + L" in " +
            work.places.root + L" (log: " + work.log_path + L")";
+}
+
+OwnedHandle OpenSetupLog(SetupWork& work) {
+    OwnedHandle file(CreateFileW(work.log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        work.log_error =
+            L"Could not create the setup log " + work.log_path + L": " + SystemErrorText(GetLastError());
+    return file;
 }
 
 OwnedHandle CreateSetupJob() {

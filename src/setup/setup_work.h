@@ -22,6 +22,10 @@ std::wstring StoreGameCopy(Manifest& manifest, const std::wstring& game_copy, st
 // when the run redoes a finished setup.
 std::wstring SetupHeaderLine(const SetupWork& work);
 
+// The run's setup log, created afresh at the work's log path (no byte-order mark). When it
+// cannot be created, the work's log error says why and the handle is empty.
+OwnedHandle OpenSetupLog(SetupWork& work);
+
 // A job for the commands of setup runs. Closing it, which the system does when the launcher
 // ends in any way, ends every process still in it.
 OwnedHandle CreateSetupJob();

@@ -14,6 +14,7 @@
 
 #include "app/console_setup.h"
 #include "app/startup.h"
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/utf8_win.h"
@@ -336,6 +337,24 @@ TEST(ConsoleSetup, TheOutputClosesWhenTheLauncherEndsThoughAStepLeftAProcessRunn
     EXPECT_NE(launcher.out().find("\r\nleft "), std::string::npos) << launcher.out();
     EXPECT_TRUE(launcher.OutputClosed(10000))
         << "something the step started still holds the launcher's output";
+}
+
+TEST(ConsoleSetup, ASetupLogThatCannotBeWrittenFailsTheRun) {
+    if (!OwnedHandle(CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)))
+        GTEST_SKIP() << "no full device to write the log to here";
+    IniTempFolder folder;
+    const std::wstring manifest = folder.Write(L"launcher.ini",
+                                               "[game]\ntitle=Full disk test\nexe=game.exe\n"
+                                               "[setup]\nlog=Z:\\dev\\full\n"
+                                               "[step.build]\nlabel=Build\ncommand=echo built\n");
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 1);
+    const std::string said =
+        "Could not write the setup log Z:\\dev\\full: " + ToUtf8(SystemErrorText(ERROR_DISK_FULL));
+    EXPECT_EQ(run.err(), said + "\r\n");
+    EXPECT_NE(run.out().find("\r\nbuilt\r\n== Build: done (exit code 0, "), std::string::npos) << run.out();
+    EXPECT_TRUE(EndsWith(run.out(), "\r\n\r\n" + said + "\r\n")) << run.out();
+    EXPECT_EQ(run.out().find("Setup finished."), std::string::npos) << run.out();
 }
 
 // Ctrl+C from the moment --setup has joined the console, before the run has started: nothing is

@@ -1,6 +1,7 @@
 // The worker's stages, rows, weights and log, through the recording report.
 #include "setup/runner.h"
 
+#include "base/errors.h"
 #include "setup_fixture.h"
 
 #include <gmock/gmock.h>
@@ -197,4 +198,88 @@ TEST_F(SetupRunner, BarPositionsKeepTheirPlaceAmongTheLinesOfABatch) {
     EXPECT_LT(at(L"[1/2]"), at(L"b"));
     EXPECT_LT(at(L"c"), order.end());
     EXPECT_EQ(Wide(LogFile()), report.LogText());
+}
+
+// setup.log on a full disk (the system's full device, where every write fails with "disk
+// full"): the failure is said once, with the file and the system's reason, and the run fails;
+// a run that fails anyway says it before its own message.
+TEST_F(SetupRunner, ASetupLogThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
+    const std::wstring full = L"Z:\\dev\\full";
+    const std::wstring said =
+        L"Could not write the setup log " + full + L": " + SystemErrorText(ERROR_DISK_FULL);
+    struct Case {
+        const wchar_t* command;
+        std::uint8_t cancel;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {L"echo one& echo two", 0, said},
+        {L"echo one& exit 4", 0, L"Build failed (exit code 4, 0 min 0 s)."},
+        {L"echo one", 1, L"Setup cancelled."},
+    };
+    for (const Case& c : cases) {
+        OwnedHandle file(CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            GTEST_SKIP() << "no full device to write to here";
+        setup.steps.clear();
+        AddStep(L"Build", c.command);
+        clock = [] { return 0u; };
+        cancel = c.cancel;
+        report.Clear();
+        SetupWork work = Work();
+        work.log_file = file.Get();
+        work.log_path = full;
+        {
+            SetupRun header(work);  // as the callers write the first line
+            LogLine(header, L"Setting up");
+        }
+        EXPECT_FALSE(SetupWorker(work)) << Utf8(c.command);
+        EXPECT_EQ(report.done_message(), c.message) << Utf8(c.command);
+        const auto lines = report.LogLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << Utf8(c.command);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.back(), c.message);
+        EXPECT_EQ(lines[lines.size() - 2], L"");
+        if (c.message != said) {
+            EXPECT_EQ(lines[lines.size() - 3], said) << "said before the run's own message";
+        }
+    }
+}
+
+TEST_F(SetupRunner, ASetupLogThatFailsOnlyAtItsLastLineStillFailsTheRun) {
+    // The full device from the run's end on: every earlier write went to a real file.
+    const std::wstring full = L"Z:\\dev\\full";
+    OwnedHandle device(CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!device)
+        GTEST_SKIP() << "no full device to write to here";
+    struct SwitchToFull : RecordingReport {
+        SetupWork* work = nullptr;
+        HANDLE device = nullptr;
+        void Step(std::size_t row, StepState state) override {
+            RecordingReport::Step(row, state);
+            if (row == 2 && state == StepState::Done)
+                work->log_file = device;
+        }
+    };
+    AddStep(L"Build", L"echo built");
+    SetupWork work = Work();
+    SwitchToFull switching;
+    switching.work = &work;
+    switching.device = device.Get();
+    work.report = &switching;
+    OwnedHandle real(CreateFileW(folder.PathOf(L"setup.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    work.log_file = real.Get();
+    work.log_path = full;
+    EXPECT_FALSE(SetupWorker(work));
+    const std::wstring said =
+        L"Could not write the setup log " + full + L": " + SystemErrorText(ERROR_DISK_FULL);
+    EXPECT_EQ(switching.done_message(), said);
+    const auto lines = switching.LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], L"Setup finished.");
+    EXPECT_EQ(lines.back(), said);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "base/handles_win.h"
 #include "manifest/manifest.h"
 #include "setup/setup_work.h"
@@ -56,6 +57,27 @@ TEST(SetupHeaderLine, NamesTheGameTheRootAndTheLog) {
     EXPECT_EQ(SetupHeaderLine(SetupWorkFor(manifest, L"", true)),
               L"Setting up again (every step) Header test in " + manifest.root + L" (log: " +
                   folder.PathOf(L"setup.log") + L")");
+}
+
+TEST(OpenSetupLog, CreatesTheLogAfreshOrSaysWhyNot) {
+    IniTempFolder folder;
+    folder.Write(L"setup.log", "an older run");
+    const Manifest manifest = Load(folder, "[game]\ntitle=Log test\nexe=game.exe\n[setup]\n");
+    SetupWork work = SetupWorkFor(manifest, L"", false);
+    {
+        const OwnedHandle log = OpenSetupLog(work);
+        EXPECT_TRUE(log.Valid());
+        EXPECT_EQ(work.log_error, L"");
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(folder.PathOf(L"setup.log").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 0u) << "created afresh";
+
+    work.log_path = folder.PathOf(L"no-such-folder\\setup.log");
+    const OwnedHandle none = OpenSetupLog(work);
+    EXPECT_FALSE(none.Valid());
+    EXPECT_EQ(work.log_error, L"Could not create the setup log " + work.log_path + L": " +
+                                  SystemErrorText(ERROR_PATH_NOT_FOUND));
 }
 
 // The system closes the job when the launcher ends in any way (here: its last handle is
