@@ -357,42 +357,55 @@ TEST(ConsoleSetup, ASetupLogThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run.out().find("Setup finished."), std::string::npos) << run.out();
 }
 
-// Ctrl+C from the moment --setup has joined the console, before the run has started: nothing is
-// done and it ends as a cancel. In a process of its own (a copy of this test program) that runs
-// --setup's code itself, so that the Ctrl+C comes at that moment; a Ctrl+C that nothing handles
-// would end that process at once, with exit code 0.
-int CancelDuringStartUp() {
+// A Ctrl+C to --setup's own code, run in this process on a console of its own: from the moment
+// it has joined the console and before the run (`during_start_up`), or once the run has ended.
+// Run in a copy of this test program (a death test): a Ctrl+C that nothing handles ends that
+// process at once, with exit code 0. 42 when all went as it should.
+int CtrlCToConsoleSetup(bool during_start_up) {
     IniTempFolder folder;
-    folder.Write(
-        L"launcher.ini",
-        "[game]\ntitle=Early cancel test\nexe=game.exe\n[step.build]\nlabel=Build\ncommand=echo built\n");
+    folder.Write(L"launcher.ini",
+                 "[game]\ntitle=Ctrl+C test\nexe=game.exe\n[step.build]\nlabel=Build\ncommand=echo built\n");
     SharedConsole console;
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);  // the run's log is not this test's output
     Manifest manifest;
     std::wstring error;
     if (!console.ok() || !LoadManifest(folder.PathOf(L"launcher.ini"), manifest, error))
         return 10;
+    // Sends Ctrl+C and waits (boundedly) for the handler, which runs on a thread of its own.
+    const auto ctrl_c = [](const std::atomic<std::uint8_t>& cancel) {
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+            return false;
+        for (int i = 0; i < 1000 && !cancel.load(); ++i)
+            Sleep(10);
+        return cancel.load() != 0;
+    };
+    const std::atomic<std::uint8_t>* flag = nullptr;
     bool seen = false;
     const int code = RunConsoleSetup(manifest, {true, L"C:\\copy.iso", false},
-                                     [&seen](const std::atomic<std::uint8_t>& cancel) {
-                                         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-                                             return;
-                                         // The handler runs on a thread of its own.
-                                         for (int i = 0; i < 1000 && !cancel.load(); ++i)
-                                             Sleep(10);
-                                         seen = cancel.load() != 0;
+                                     [&](const std::atomic<std::uint8_t>& cancel) {
+                                         flag = &cancel;
+                                         if (during_start_up)
+                                             seen = ctrl_c(cancel);
                                      });
-    if (!seen)
+    const bool wrote_log = std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log")));
+    const bool stored = std::filesystem::exists(std::filesystem::path(folder.PathOf(L"launcher.user.ini")));
+    if (during_start_up)
+        return !seen ? 11 : wrote_log || stored ? 12 : code == 2 ? 42 : 20 + code;
+    // The flag the handler sets outlives the run, which it no longer changes.
+    if (!flag || !ctrl_c(*flag))
         return 11;
-    if (std::filesystem::exists(std::filesystem::path(folder.PathOf(L"setup.log"))))
-        return 12;
-    if (std::filesystem::exists(std::filesystem::path(folder.PathOf(L"launcher.user.ini"))))
-        return 13;  // the game copy was stored
-    return code == 2 ? 42 : 20 + code;
+    return !wrote_log || !stored ? 12 : code == 0 ? 42 : 20 + code;
 }
 
 TEST(ConsoleSetup, CtrlCDuringStartUpEndsItWithNothingDoneAndExit2) {
-    // 42: exit code 2 and neither setup.log nor the user settings written.
-    EXPECT_EXIT(ExitProcess(static_cast<UINT>(CancelDuringStartUp())), ::testing::ExitedWithCode(42), "");
+    // 42: exit code 2, and neither setup.log nor the user settings (the game copy) written.
+    EXPECT_EXIT(ExitProcess(static_cast<UINT>(CtrlCToConsoleSetup(true))), ::testing::ExitedWithCode(42), "");
+}
+
+TEST(ConsoleSetup, ACtrlCAfterTheRunHasEndedChangesNothing) {
+    // 42: the finished run's exit code 0, and the process goes on after the handler has run.
+    EXPECT_EXIT(ExitProcess(static_cast<UINT>(CtrlCToConsoleSetup(false))), ::testing::ExitedWithCode(42),
+                "");
 }
 
 TEST(ConsoleSetup, ASecondSetupOfTheSameGameIsRefused) {
