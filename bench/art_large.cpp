@@ -13,6 +13,7 @@
 #include "art/wic_win.h"
 #include "base/com_win.h"
 #include "base/files.h"
+#include "bench_memory.h"
 #include "bench_timing.h"
 #include "manifest/manifest.h"
 #include "support/art_fixture.h"
@@ -20,52 +21,15 @@
 
 #include <windows.h>
 
-#include <psapi.h>
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// Private bytes now: PrivateUsage (under Wine, which fills only PagefileUsage, that one).
-double PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    return static_cast<double>(std::max<SIZE_T>(counters.PrivateUsage, counters.PagefileUsage));
-}
-
-// The highest private bytes seen while `step` runs, above what was held when it began; what is
-// still held above that when it returns is `kept` (the step leaves its results alive in `hold`).
-struct Memory {
-    double peak = 0;
-    double kept = 0;
-};
-template <typename Step>
-Memory Measure(Step step) {
-    const double before = PrivateBytes();
-    std::atomic<bool> done{false};
-    double highest = before;
-    std::thread sampler([&] {
-        while (!done.load()) {
-            highest = std::max(highest, PrivateBytes());
-            Sleep(1);
-        }
-    });
-    Memory memory;
-    step([&] { memory.kept = PrivateBytes() - before; });
-    done = true;
-    sampler.join();
-    memory.peak = std::max(highest, PrivateBytes()) - before;
-    return memory;
-}
 
 double Mb(double bytes) {
     return bytes / 1e6;
@@ -95,7 +59,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> background_peak, background_kept, both_peak, both_kept, whole_peak, whole_kept;
     int art_width = 0, art_height = 0, logo_width = 0, logo_height = 0;
     for (int run = 0; run < runs; ++run) {
-        Memory m = Measure([&](auto held) {
+        PeakMemory m = MeasureMemory([&](auto held) {
             ArtImage art;
             if (!LoadFirstArt(manifest, L"huge.png", art, cover))
                 return;
@@ -107,7 +71,7 @@ int wmain(int argc, wchar_t** argv) {
         background_peak.push_back(m.peak);
         background_kept.push_back(m.kept);
 
-        m = Measure([&](auto held) {
+        m = MeasureMemory([&](auto held) {
             ArtImage art, logo;
             if (!LoadFirstArt(manifest, L"huge.png", art, cover) ||
                 !LoadFirstArt(manifest, L"huge.png", logo, fit))
@@ -122,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
         both_peak.push_back(m.peak);
         both_kept.push_back(m.kept);
 
-        m = Measure([&](auto held) {
+        m = MeasureMemory([&](auto held) {
             std::vector<std::uint8_t> bytes;
             ArtImage whole;
             if (ReadArtFile(path, bytes) && DecodeWithWic(bytes, whole))
@@ -133,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     // What WIC's decoder holds by itself for this file: opened and one row read. Under Wine its
     // PNG decoder decodes the whole picture into its own buffer as soon as it is opened.
-    const Memory decoder_alone = Measure([&](auto held) {
+    const PeakMemory decoder_alone = MeasureMemory([&](auto held) {
         std::vector<std::uint8_t> bytes;
         ComRef<IWICBitmapDecoder> decoder;
         ComRef<IWICBitmapFrameDecode> frame;
@@ -151,7 +115,7 @@ int wmain(int argc, wchar_t** argv) {
             held();
     });
     // Once, for the record: the same background read without a bound, as it was read before.
-    const Memory unbounded = Measure([&](auto held) {
+    const PeakMemory unbounded = MeasureMemory([&](auto held) {
         ArtImage art;
         if (!LoadFirstArt(manifest, L"huge.png", art))
             return;

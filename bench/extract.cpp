@@ -1,6 +1,11 @@
-// Extracting a 1 GiB disc image of 2,000 files, against copying one 1 GiB file with CopyFileW
-// on the same disk. Each side runs four times, alternating which goes first; the faster run of each counts.
-// Prints the ratio (extraction time / copy time) as its last line. Goal: at most 1.15.
+// Extracting a 1 GiB disc image of 2,000 files, against the same 2,000 files written from
+// memory by one thread (the floor of any one-thread extractor: nothing is read), and against
+// copying one 1 GiB file with CopyFileW on the same disk. Each round runs the three in a
+// rotated order; the figures are the medians of the rounds' ratios. Also the peak private
+// bytes of the extraction (above what the process held before), and the extraction with other
+// writer counts (why the pool stops at 4).
+// The last line is the median of extraction / floor. Goal: at most 0.6.
+//   bench_extract.exe [rounds] [folder]        (default 8 rounds, in the temporary folder)
 #include <windows.h>
 
 #include <algorithm>
@@ -10,9 +15,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/handles_win.h"
+#include "bench_memory.h"
+#include "bench_timing.h"
 #include "setup/report.h"
 #include "setup/runner.h"
 #include "setup/xdvdfs_win.h"
@@ -81,16 +89,42 @@ bool WriteFilesFromMemory(const std::wstring& game, const XdvdfsLayout& layout) 
     return true;
 }
 
+// Extracts the image into the game folder (removed beforehand); false when it fails.
+bool ExtractOnce(const std::wstring& image, const std::wstring& game, unsigned writers) {
+    QuietReport report;
+    std::atomic<std::uint8_t> cancel{0};
+    SetupWork work;
+    work.report = &report;
+    work.cancel = &cancel;
+    SetupRun run(work);
+    run.total_weight = 1;
+    run.stage_weight = 1;
+    std::wstring message;
+    OwnedHandle file(CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    FileImage source(file.Get());
+    ExtractSeams seams;
+    seams.writers = writers;
+    const bool ok = writers ? ExtractFromImage(run, source, image, game, message, seams)
+                            : ExtractDiscImage(run, image, game, message);
+    if (!message.empty())
+        std::printf("extraction failed: %ls\n", message.c_str());
+    return ok;
+}
+
 }  // namespace
 
-int wmain() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("corvane-bench-extract-" + std::to_string(GetCurrentProcessId()));
+int wmain(int argc, wchar_t** argv) {
+    const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 8;
+    const std::filesystem::path folder =
+        (argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path()) /
+        ("corvane-bench-extract-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(folder);
     const std::wstring image = (folder / L"disc.iso").wstring();
     const std::wstring plain = (folder / L"plain.bin").wstring();
     const std::wstring copy = (folder / L"copy.bin").wstring();
     const std::wstring game = (folder / L"game").wstring();
+    const std::wstring floor_game = (folder / L"floor").wstring();
 
     std::vector<XdvdfsItem> items;
     for (int i = 0; i < kFiles; ++i) {
@@ -102,55 +136,73 @@ int wmain() {
     bool ok = WriteXdvdfsImage(image, layout);
     ok = ok && WritePlainFile(plain, kTotal);
 
-    QuietReport report;
-    std::atomic<std::uint8_t> cancel{0};
-    double best_copy = 1e9;
-    double best_extract = 1e9;
-    for (int round = 0; round < 4 && ok; ++round) {
-        std::filesystem::remove(copy);
-        std::filesystem::remove_all(game);
-        SetupWork work;
-        work.report = &report;
-        work.cancel = &cancel;
-        SetupRun run(work);
-        run.total_weight = 1;
-        run.stage_weight = 1;
-        std::wstring message;
-        auto copy_once = [&] {
-            return Seconds([&] { return CopyFileW(plain.c_str(), copy.c_str(), FALSE) != 0; }, ok);
-        };
-        auto extract_once = [&] {
-            return Seconds([&] { return ExtractDiscImage(run, image, game, message); }, ok);
-        };
-        // Alternate which side goes first, so neither always meets the other's unwritten pages.
-        double copy_seconds = 0;
-        double extract_seconds = 0;
-        if (round % 2 == 0) {
-            copy_seconds = copy_once();
-            extract_seconds = extract_once();
-        } else {
-            extract_seconds = extract_once();
-            copy_seconds = copy_once();
+    // Each output is removed as soon as it is timed, so that no step meets the others' unwritten
+    // pages (deleting a file drops them): on a busy disk the kernel's writeback throttling would
+    // otherwise land on whichever step runs when it starts.
+    auto extract = [&](unsigned writers) {
+        const double seconds = Seconds([&] { return ExtractOnce(image, game, writers); }, ok);
+        std::error_code ignored;
+        std::filesystem::remove_all(game, ignored);
+        return seconds;
+    };
+    auto floor = [&] {
+        std::filesystem::create_directories(floor_game);
+        const double seconds = Seconds([&] { return WriteFilesFromMemory(floor_game, layout); }, ok);
+        std::error_code ignored;
+        std::filesystem::remove_all(floor_game, ignored);
+        return seconds;
+    };
+    auto copy_once = [&] {
+        const double seconds =
+            Seconds([&] { return CopyFileW(plain.c_str(), copy.c_str(), FALSE) != 0; }, ok);
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+        return seconds;
+    };
+    std::vector<double> to_floor, to_copy;
+    for (int round = 0; round < rounds && ok; ++round) {
+        // Rotate the order, so that none always runs first.
+        double seconds[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int which = (round + k) % 3;
+            seconds[which] = which == 0 ? extract(0) : which == 1 ? floor() : copy_once();
         }
-        if (!message.empty())
-            std::printf("extraction failed: %ls\n", message.c_str());
-        std::printf("round %d: CopyFileW %.3f s, ExtractDiscImage %.3f s\n", round + 1, copy_seconds,
-                    extract_seconds);
-        best_copy = std::min(best_copy, copy_seconds);
-        best_extract = std::min(best_extract, extract_seconds);
+        std::printf("round %d: ExtractDiscImage %.3f s, the files from memory %.3f s, CopyFileW %.3f s\n",
+                    round + 1, seconds[0], seconds[1], seconds[2]);
+        to_floor.push_back(seconds[0] / seconds[1]);
+        to_copy.push_back(seconds[0] / seconds[2]);
     }
-    std::filesystem::remove_all(game);
-    std::filesystem::create_directories(game);
-    const double floor_seconds = Seconds([&] { return WriteFilesFromMemory(game, layout); }, ok);
-    std::printf("the same 2,000 files written from memory (no reading): %.3f s\n", floor_seconds);
+    const PeakMemory memory = MeasureMemory([&](auto) { ok = ExtractOnce(image, game, 0) && ok; });
     std::error_code ignored;
+    std::filesystem::remove_all(game, ignored);
+    // Other pool sizes, alternated with the floor the same way (3 rounds each).
+    for (const unsigned writers : {1u, 2u, 4u, 8u}) {
+        std::vector<double> ratios;
+        for (int round = 0; round < 3 && ok; ++round) {
+            double e = 0, f = 0;
+            if (round % 2 == 0) {
+                e = extract(writers);
+                f = floor();
+            } else {
+                f = floor();
+                e = extract(writers);
+            }
+            ratios.push_back(e / f);
+        }
+        std::printf("%u writer%s: %.2fx the files from memory (median of 3)\n", writers,
+                    writers == 1 ? "" : "s", Median(ratios));
+    }
     std::filesystem::remove_all(folder, ignored);
     if (!ok) {
         std::printf("benchmark failed\n");
         return 1;
     }
-    std::printf("CopyFileW of 1 GiB: %.3f s; ExtractDiscImage of 1 GiB in %d files: %.3f s\n", best_copy,
-                kFiles, best_extract);
-    std::printf("%.3f\n", best_extract / best_copy);
+    std::printf("writers: %u (of %u processors)\n", ExtractionWriters(), std::thread::hardware_concurrency());
+    std::printf("peak private bytes while extracting: %.1f MB\n", memory.peak / 1e6);
+    std::printf("ExtractDiscImage / CopyFileW of one 1 GiB file: %.2f (median of %d rounds)\n",
+                Median(to_copy), rounds);
+    std::printf("ExtractDiscImage / the same %d files from memory, one thread: %.2f (median of %d rounds)\n",
+                kFiles, Median(to_floor), rounds);
+    std::printf("%.3f\n", Median(to_floor));
     return 0;
 }

@@ -5,8 +5,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -43,6 +41,35 @@ DWORD WriteAll(HANDLE file, const DiscEntry&, std::span<const std::uint8_t> byte
     return done == bytes.size() ? 0 : ERROR_DISK_FULL;
 }
 
+// The system's slim lock and condition variable: under Wine they wait on futexes in the
+// process, where the C++ library's (winpthreads) go through the Wine server, the one that also
+// serves every file the writers create.
+class SlimLock {
+public:
+    void lock() { AcquireSRWLockExclusive(&lock_); }
+    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+    SRWLOCK* Get() { return &lock_; }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
+
+class SlimCondition {
+public:
+    template <typename Ready>
+    void wait(std::unique_lock<SlimLock>& lock, Ready ready) {
+        while (!ready())
+            SleepConditionVariableSRW(&condition_, lock.mutex()->Get(), INFINITE, 0);
+    }
+    void wait_for(std::unique_lock<SlimLock>& lock, DWORD milliseconds) {
+        SleepConditionVariableSRW(&condition_, lock.mutex()->Get(), milliseconds, 0);
+    }
+    void notify_all() { WakeAllConditionVariable(&condition_); }
+
+private:
+    CONDITION_VARIABLE condition_ = CONDITION_VARIABLE_INIT;
+};
+
 // One file of the image, in the order its data lies in the image.
 struct FileJob {
     const DiscEntry* entry = nullptr;
@@ -66,8 +93,8 @@ struct Chunk {
 // (the setup worker) reads the chunks in order into free buffers; each writer takes the next
 // file the reading has reached, creates it, writes its chunks as they arrive and closes it.
 struct Extraction {
-    std::mutex mutex;
-    std::condition_variable changed;
+    SlimLock mutex;
+    SlimCondition changed;
     std::vector<FileJob> files;
     std::vector<Chunk> chunks;
     std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
@@ -149,7 +176,7 @@ public:
     std::size_t Reported() const { return reported_; }
 
     // Call with the lock held; it is let go while posting.
-    void Report(Extraction& x, std::unique_lock<std::mutex>& lock) {
+    void Report(Extraction& x, std::unique_lock<SlimLock>& lock) {
         std::vector<DWORD> sizes;
         while (reported_ + sizes.size() < x.chunks.size() && x.chunks[reported_ + sizes.size()].written)
             sizes.push_back(x.chunks[reported_ + sizes.size()].size);
@@ -313,7 +340,7 @@ bool ExtractFromImage(SetupRun& run, ImageSource& source, const std::wstring& im
         const FileJob& job = x.files[f];
         for (std::size_t c = job.first_chunk; c < job.first_chunk + job.chunk_count && carry_on(); ++c) {
             while (x.free_buffers.empty() && x.buffers.size() >= x.max_buffers && carry_on())
-                x.changed.wait_for(lock, std::chrono::milliseconds(10));
+                x.changed.wait_for(lock, 10);
             if (!carry_on())
                 break;
             if (x.free_buffers.empty()) {
@@ -346,7 +373,7 @@ bool ExtractFromImage(SetupRun& run, ImageSource& source, const std::wstring& im
         x.stop = true;
     x.changed.notify_all();
     while (x.writers_running > 0) {
-        x.changed.wait_for(lock, std::chrono::milliseconds(10));
+        x.changed.wait_for(lock, 10);
         if (!cancelled) {
             carry_on();
             if (cancelled) {
