@@ -35,7 +35,7 @@ SettingDef* BindingSetting(MainWindow& w, HWND box) {
     if (index < 0 || static_cast<std::size_t>(index) >= settings.size())
         return nullptr;
     SettingDef& s = settings[static_cast<std::size_t>(index)];
-    return s.type == SettingType::Key && s.control_handle == box ? &s : nullptr;
+    return s.type == SettingType::Key && w.RowOf(s).control == box ? &s : nullptr;
 }
 
 void BindingCommand(MainWindow& w, int index, int code) {

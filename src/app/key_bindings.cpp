@@ -11,12 +11,12 @@
 
 namespace {
 
-BindingTarget TargetFor(SettingDef& s) {
+BindingTarget TargetFor(MainWindow& w, SettingDef& s) {
     BindingTarget target;
     target.label = s.label;
     target.default_value = s.default_value;
     target.value = &s.value;
-    target.box = s.control_handle;
+    target.box = w.RowOf(s).control;
     target.pad_index = s.pad_index;
     return target;
 }
@@ -30,7 +30,7 @@ BindingHost HostFor(MainWindow& w, SettingDef& s) {
     host.set_pad_highlight = SetPadHighlight;
     host.value_changed = [&w, &s] {
         w.suppress_change = true;
-        ShowValue(s);
+        ShowValue(w, s);
         w.suppress_change = false;
         RefreshLaunchPreview(w);  // the game's form of the value may have changed
     };
@@ -52,11 +52,12 @@ PadLook CurrentPadLook(const MainWindow& w) {
     return look;
 }
 
-std::vector<PadBinding> CurrentPadBindings(const MainWindow& w) {
+std::vector<PadBinding> CurrentPadBindings(MainWindow& w) {
     std::vector<PadBinding> bindings;
     for (const SettingDef& s : w.manifest.settings) {
-        if (s.type == SettingType::Key && s.pad_index >= 0 && s.control_handle)
-            bindings.push_back(PadBinding{s.pad_index, s.control_handle, s.label, s.value});
+        HWND box = w.RowOf(s).control;
+        if (s.type == SettingType::Key && s.pad_index >= 0 && box)
+            bindings.push_back(PadBinding{s.pad_index, box, s.label, s.value});
     }
     return bindings;
 }
@@ -64,12 +65,12 @@ std::vector<PadBinding> CurrentPadBindings(const MainWindow& w) {
 }  // namespace
 
 void EditBinding(MainWindow& w, SettingDef& setting, bool add) {
-    BindingTarget target = TargetFor(setting);
+    BindingTarget target = TargetFor(w, setting);
     EditBinding(target, HostFor(w, setting), add);
 }
 
 void ShowBindingMenu(MainWindow& w, SettingDef& setting, LPARAM position) {
-    BindingTarget target = TargetFor(setting);
+    BindingTarget target = TargetFor(w, setting);
     ShowBindingMenu(target, HostFor(w, setting), position);
 }
 

@@ -299,6 +299,8 @@ void PlanSetupPage(PagePlan& plan) {
 
 void PlanSettingRows(PagePlan& plan) {
     MainWindow& w = plan.w;
+    // Made once: the plan keeps where each row's windows go.
+    w.setting_rows.assign(w.manifest.settings.size(), SettingRow{});
     Manifest& m = w.manifest;
     for (SettingDef& s : m.settings)
         if (s.type == SettingType::Key && FindPadElement(s.pad) >= 0)
@@ -314,13 +316,12 @@ void PlanSettingRows(PagePlan& plan) {
         const std::wstring label_text = s.label + L":";
 
         if (s.type == SettingType::Key) {
-            s.pad_index = FindPadElement(s.pad);
             const int binding_id = kIdBindingBase + static_cast<int>(i);
             if (s.pad_index < 0) {
                 const int row = AddRow(plan, page);
-                PlanStatic(plan, row, kLabel, label_text).name = &s.label_handle;
+                PlanStatic(plan, row, kLabel, label_text).name = &w.RowOf(s).label;
                 PlanButton(plan, row, kControl, DisplayKeys(s.value), binding_id, BS_NOTIFY).name =
-                    &s.control_handle;
+                    &w.RowOf(s).control;
                 continue;
             }
             if (!pad_planned) {
@@ -345,7 +346,7 @@ void PlanSettingRows(PagePlan& plan) {
             }
             // Made where the widget (made and sized before it) places it.
             PlannedWindow& box = Plan(plan, -1, kControl, L"", L"", 0);
-            box.name = &s.control_handle;
+            box.name = &w.RowOf(s).control;
             box.make = [&w, &s, binding_id](const PartBox&) {
                 RECT widget{};
                 GetClientRect(w.pad, &widget);
@@ -360,13 +361,13 @@ void PlanSettingRows(PagePlan& plan) {
         const int row = AddRow(plan, page);
         switch (s.type) {
             case SettingType::Bool:
-                PlanCheckbox(plan, row, s.label, id).name = &s.control_handle;
+                PlanCheckbox(plan, row, s.label, id).name = &w.RowOf(s).control;
                 break;
             case SettingType::Choice: {
-                PlanStatic(plan, row, kLabel, label_text).name = &s.label_handle;
+                PlanStatic(plan, row, kLabel, label_text).name = &w.RowOf(s).label;
                 PlannedWindow& combo = Plan(plan, row, kControl, WC_COMBOBOXW, L"",
                                             WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, id);
-                combo.name = &s.control_handle;
+                combo.name = &w.RowOf(s).control;
                 combo.then = [&s](HWND made) {
                     for (const ChoiceItem& item : s.choices)
                         SendMessageW(made, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
@@ -374,9 +375,9 @@ void PlanSettingRows(PagePlan& plan) {
                 break;
             }
             default: {  // int and text
-                PlanStatic(plan, row, kLabel, label_text).name = &s.label_handle;
+                PlanStatic(plan, row, kLabel, label_text).name = &w.RowOf(s).label;
                 PlannedWindow& edit = PlanEdit(plan, row, id, ES_AUTOHSCROLL, s.value);
-                edit.name = &s.control_handle;
+                edit.name = &w.RowOf(s).control;
                 if (s.max_length != 0)
                     edit.then = [&s](HWND made) {
                         SendMessageW(made, EM_LIMITTEXT, static_cast<WPARAM>(s.max_length), 0);
@@ -385,7 +386,7 @@ void PlanSettingRows(PagePlan& plan) {
             }
         }
         PlanNote(plan, row, SettingNoteText(s.help, s.type == SettingType::Int, s.min, s.max),
-                 &s.note_handle);
+                 &w.RowOf(s).note);
     }
 }
 

@@ -70,7 +70,7 @@ void ShowProfileName(MainWindow& w, Manifest& m) {
         return;
     const bool suppressed = w.suppress_change;
     w.suppress_change = true;
-    ShowValue(*profile);
+    ShowValue(w, *profile);
     w.suppress_change = suppressed;
     RefreshLaunchPreview(w);
 }
@@ -83,7 +83,7 @@ void RefreshSavesList(MainWindow& w) {
     Manifest& m = w.manifest;
     // A name typed on the profile's page but not saved yet already names the saves.
     if (SettingDef* profile = FindProfileSetting(m))
-        ReadControl(*profile);
+        ReadControl(w, *profile);
     w.saves = FindSaves(m);
     FillList(w.saves_list, w.saves);
 

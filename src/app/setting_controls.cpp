@@ -42,12 +42,14 @@ std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::i
     return std::to_wstring(number);
 }
 
-void ShowValue(SettingDef& s) {
-    if (!s.control_handle)
+void ShowValue(MainWindow& w, const SettingDef& s) {
+    SettingRow& row = w.RowOf(s);
+    HWND control = row.control;
+    if (!control)
         return;
     switch (s.type) {
         case SettingType::Bool:
-            SetChecked(s.control_handle, s.value == s.on);
+            SetChecked(control, s.value == s.on);
             break;
         case SettingType::Choice: {
             int found = -1;
@@ -55,55 +57,69 @@ void ShowValue(SettingDef& s) {
                 if (s.choices[i].value == s.value)
                     found = static_cast<int>(i);
             if (found < 0) {
-                // A stored value the list does not know is shown as itself and kept.
-                s.choices.push_back({s.value, s.value.empty() ? std::wstring(L"(default)") : s.value});
-                SendMessageW(s.control_handle, CB_ADDSTRING, 0,
-                             reinterpret_cast<LPARAM>(s.choices.back().label.c_str()));
-                found = static_cast<int>(s.choices.size()) - 1;
+                // A stored value the list does not know is shown as itself and kept: an item of
+                // the box after the setting's own choices.
+                const auto extra = static_cast<WPARAM>(s.choices.size());
+                if (row.shows_unknown && row.unknown_value != s.value) {
+                    SendMessageW(control, CB_DELETESTRING, extra, 0);
+                    row.shows_unknown = false;
+                }
+                if (!row.shows_unknown) {
+                    const std::wstring label = s.value.empty() ? std::wstring(L"(default)") : s.value;
+                    SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+                    row.shows_unknown = true;
+                    row.unknown_value = s.value;
+                }
+                found = static_cast<int>(extra);
             }
-            SendMessageW(s.control_handle, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
             break;
         }
         case SettingType::Key:
-            ShowText(s.control_handle, DisplayKeys(s.value));
+            ShowText(control, DisplayKeys(s.value));
             break;
         default:
-            ShowText(s.control_handle, s.value);
+            ShowText(control, s.value);
             break;
     }
 }
 
-void ReadControl(SettingDef& s) {
-    if (!s.control_handle)
+void ReadControl(MainWindow& w, SettingDef& s) {
+    const SettingRow& row = w.RowOf(s);
+    HWND control = row.control;
+    if (!control)
         return;
     switch (s.type) {
         case SettingType::Bool:
-            s.value = IsChecked(s.control_handle) ? s.on : s.off;
+            s.value = IsChecked(control) ? s.on : s.off;
             break;
         case SettingType::Choice: {
-            const LRESULT selection = SendMessageW(s.control_handle, CB_GETCURSEL, 0, 0);
+            const LRESULT selection = SendMessageW(control, CB_GETCURSEL, 0, 0);
             if (selection >= 0 && static_cast<std::size_t>(selection) < s.choices.size())
                 s.value = s.choices[static_cast<std::size_t>(selection)].value;
+            else if (row.shows_unknown && static_cast<std::size_t>(selection) == s.choices.size())
+                s.value = row.unknown_value;
             break;
         }
         case SettingType::Int:
-            s.value =
-                IntValueFromText(TextOf(s.control_handle), s.min, s.max, s.allow_empty, s.default_value);
+            s.value = IntValueFromText(TextOf(control), s.min, s.max, s.allow_empty, s.default_value);
             break;
         case SettingType::Text:
-            s.value = TextOf(s.control_handle);
+            s.value = TextOf(control);
             break;
         case SettingType::Key:
             break;  // bindings change only through the binding editor
     }
 }
 
-void RefillChoices(SettingDef& s) {
-    if (s.type != SettingType::Choice || !s.control_handle)
+void RefillChoices(MainWindow& w, const SettingDef& s) {
+    SettingRow& row = w.RowOf(s);
+    if (s.type != SettingType::Choice || !row.control)
         return;
-    SendMessageW(s.control_handle, CB_RESETCONTENT, 0, 0);
+    SendMessageW(row.control, CB_RESETCONTENT, 0, 0);
+    row.shows_unknown = false;
     for (const ChoiceItem& item : s.choices)
-        SendMessageW(s.control_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
+        SendMessageW(row.control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.label.c_str()));
 }
 
 void LoadControls(MainWindow& w) {
@@ -112,9 +128,9 @@ void LoadControls(MainWindow& w) {
     ResolveAllFilters(m);
     for (SettingDef& s : m.settings)
         if (!s.filter.empty())
-            RefillChoices(s);
+            RefillChoices(w, s);
     for (SettingDef& s : m.settings)
-        ShowValue(s);
+        ShowValue(w, s);
     ShowText(w.extra_args, m.user_values.extra_args);
     ShowText(w.extra_env, m.user_values.extra_env);
     SetChecked(w.show_console, m.user_values.show_console);
@@ -125,7 +141,7 @@ void LoadControls(MainWindow& w) {
 void ReadControls(MainWindow& w) {
     Manifest& m = w.manifest;
     for (SettingDef& s : m.settings)
-        ReadControl(s);
+        ReadControl(w, s);
     m.user_values.extra_args = TextOf(w.extra_args);
     m.user_values.extra_env = TextOf(w.extra_env);
     m.user_values.show_console = IsChecked(w.show_console);
@@ -143,15 +159,15 @@ bool OnSettingCommand(MainWindow& w, int id, int code) {
     } else if (code == CBN_SELCHANGE) {
         if (is_setting && !suppressed) {
             SettingDef& changed = m.settings[static_cast<std::size_t>(index)];
-            ReadControl(changed);
+            ReadControl(w, changed);
             w.suppress_change = true;
             for (SettingDef& dependent : m.settings) {
                 if (dependent.filter != changed.name)
                     continue;
-                ReadControl(dependent);
+                ReadControl(w, dependent);
                 ResolveFilter(m, dependent);
-                RefillChoices(dependent);
-                ShowValue(dependent);
+                RefillChoices(w, dependent);
+                ShowValue(w, dependent);
             }
         }
     } else {

@@ -11,9 +11,11 @@ struct MainWindow;
 
 struct SettingDef;
 
-void ShowValue(SettingDef& setting);
-void ReadControl(SettingDef& setting);
-void RefillChoices(SettingDef& setting);
+// One setting's value to its row's control, and back; the list of a choice setting refilled
+// from its current choices.
+void ShowValue(MainWindow& w, const SettingDef& setting);
+void ReadControl(MainWindow& w, SettingDef& setting);
+void RefillChoices(MainWindow& w, const SettingDef& setting);
 void LoadControls(MainWindow& w);
 void ReadControls(MainWindow& w);
 

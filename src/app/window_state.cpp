@@ -23,6 +23,14 @@ void MainWindow::SetStatusIfAny(const std::wstring& text) const {
         SetStatus(text);
 }
 
+SettingRow& MainWindow::RowOf(const SettingDef& setting) {
+    // Every setting handed around is an element of the manifest's list.
+    const auto index = static_cast<std::size_t>(&setting - manifest.settings.data());
+    if (setting_rows.size() < manifest.settings.size())
+        setting_rows.resize(manifest.settings.size());
+    return setting_rows[index];
+}
+
 MainWindow* MainWindowOf(HWND window) {
     if (!IsMainWindow(window))
         return nullptr;

@@ -112,6 +112,17 @@ struct BackgroundArt {
     ArtImage canvas;  // the art at the client size it was made for; 0 by 0 when invalid
 };
 
+// The windows of one setting's row: the app's table from setting to row, in the order of the
+// manifest's settings. The setting itself holds values only.
+struct SettingRow {
+    HWND label = nullptr;
+    HWND control = nullptr;  // the check box, list, box or binding box
+    HWND note = nullptr;
+    // A choice list showing a stored value it does not know, as an extra last item of the box.
+    bool shows_unknown = false;
+    std::wstring unknown_value;
+};
+
 struct MainWindow {
     MainWindow(HWND window, const WindowStart& start);
     MainWindow(const MainWindow&) = delete;
@@ -123,6 +134,8 @@ struct MainWindow {
     void SetStatus(const std::wstring& text) const;
     // SetStatus when `text` is not empty: for operations that return a failure message or nothing.
     void SetStatusIfAny(const std::wstring& text) const;
+    // The row of one of the manifest's settings.
+    SettingRow& RowOf(const SettingDef& setting);
     // The game title, the caption of every message box.
     const std::wstring& game_title() const { return manifest.title; }
 
@@ -141,6 +154,7 @@ struct MainWindow {
     int current_page = 0;
     std::vector<std::wstring> navigation_names;
     std::vector<PageRow> rows;
+    std::vector<SettingRow> setting_rows;  // one for each of the manifest's settings
 
     OwnedHandle game_process;                    // the running game, while the window waits for it to exit
     SetupSession setup;                          // the run of Run setup, while there is one

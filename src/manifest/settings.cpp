@@ -38,6 +38,7 @@ bool BuildKeySetting(const RawSetting& raw, const std::wstring& prefix, SettingD
     }
     def.default_value = FormatKeys(ParseKeys(def.default_value));
     def.pad = ToLower(Entry(raw, L"pad"));
+    def.pad_index = FindPadElement(def.pad);
     return true;
 }
 

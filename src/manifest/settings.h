@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
@@ -50,12 +48,8 @@ struct SettingDef {
     std::map<std::wstring, std::wstring> filtered_defaults;  // filter value -> default
     bool launch_none = false;                                // launch=none: never passed to the game
     std::wstring value;                                      // current value
-    // Windows of the setting's row on its page, attached when the page is built.
-    HWND label_handle = nullptr;
-    HWND control_handle = nullptr;
-    HWND note_handle = nullptr;
     std::wstring pad;             // key only, lower case: the gamepad element of this binding
-    std::int32_t pad_index = -1;  // assigned by the gamepad picture
+    std::int32_t pad_index = -1;  // key only: that element's place on the gamepad picture, or -1
 };
 
 // Turns a merged block into a validated setting. On failure `error` holds the one message.

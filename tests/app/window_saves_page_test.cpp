@@ -287,11 +287,12 @@ TEST(WindowSavesPage, AProfileNameRenamesEverySave) {
     EXPECT_EQ(StoredValue(w.folder().PathOf(L"launcher.user.ini"), L"settings", L"player_name"), L"Mara");
     const SettingDef* profile = FindProfileSetting(w.window().manifest());
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(TextOf(profile->control_handle), L"Mara") << "the setting's own box shows it";
+    EXPECT_EQ(TextOf(w.window().state().RowOf(*profile).control), L"Mara")
+        << "the setting's own box shows it";
     EXPECT_EQ(HeaderBytes(L"In the header"), FileBytes(w.saves().HeaderPath(L"A1"))) << "no save is touched";
 
     // A name typed in the setting's box but not saved yet names the saves at the next listing.
-    SetWindowTextW(profile->control_handle, L"Typed");
+    SetWindowTextW(w.window().state().RowOf(*profile).control, L"Typed");
     w.window().Command(119);
     EXPECT_EQ(w.Cell(0, 0), L"Typed");
 }
