@@ -7,10 +7,10 @@
 
 #include <cstring>
 
+#include "app/file_dialog.h"
 #include "app/window_state.h"
 #include "art/cover_win.h"
 #include "art/sources_win.h"
-#include "base/com_win.h"
 #include "base/gdi_win.h"
 #include "base/text.h"
 #include "manifest/manifest.h"
@@ -60,30 +60,18 @@ OwnedBitmap MakeBitmap(const ArtImage& canvas) {
 
 // The path the user picked in the dialog, or empty when none was.
 std::wstring PickImage(HWND owner) {
-    ComRef<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(dialog.Put()))))
-        return {};
-    FILEOPENDIALOGOPTIONS options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
-    const COMDLG_FILTERSPEC types[] = {
-        {L"Images (*.png, *.jpg, *.bmp, *.gif, *.tif)", L"*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.tif;*.tiff"},
-        {L"All files", L"*.*"},
-    };
-    dialog->SetFileTypes(2, types);
-    dialog->SetTitle(L"Choose a background image");
-    if (FAILED(dialog->Show(owner)))
-        return {};
-    ComRef<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.Put())))
-        return {};
-    wchar_t* path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
-        return {};
-    std::wstring result = path;
-    CoTaskMemFree(path);
-    return result;
+    return PickPath(owner, [](IFileOpenDialog* dialog) {
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
+        const COMDLG_FILTERSPEC types[] = {
+            {L"Images (*.png, *.jpg, *.bmp, *.gif, *.tif)", L"*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.tif;*.tiff"},
+            {L"All files", L"*.*"},
+        };
+        dialog->SetFileTypes(2, types);
+        dialog->SetTitle(L"Choose a background image");
+        return true;
+    });
 }
 
 }  // namespace

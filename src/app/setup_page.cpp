@@ -5,9 +5,8 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
-#include <memory>
-
 #include "app/app_messages.h"
+#include "app/file_dialog.h"
 #include "app/layout.h"
 #include "app/window_state.h"
 #include "manifest/game_files.h"
@@ -96,43 +95,11 @@ void SetSetupRunning(MainWindow& w, bool running) {
 
 namespace {
 
-// Releases a COM interface when it goes.
-template <typename T>
-class Released {
-public:
-    ~Released() {
-        if (p_)
-            p_->Release();
-    }
-    T** Out() { return &p_; }
-    T* operator->() const { return p_; }
-    T* Get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
-
-struct TaskMemFree {
-    void operator()(wchar_t* text) const { CoTaskMemFree(text); }
-};
-
 void ChooseGameCopy(MainWindow& w, bool folder) {
-    Released<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(dialog.Out()))) ||
-        !PrepareGameCopyDialog(dialog.Get(), folder))
-        return;
-    if (FAILED(dialog->Show(w.window)))
-        return;  // cancelled: the box keeps its text
-    Released<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.Out())))
-        return;
-    wchar_t* raw = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)))
-        return;
-    const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
-    SetWindowTextW(w.game_copy, path.get());
+    const std::wstring path = PickPath(
+        w.window, [folder](IFileOpenDialog* dialog) { return PrepareGameCopyDialog(dialog, folder); });
+    if (!path.empty())  // cancelled: the box keeps its text
+        SetWindowTextW(w.game_copy, path.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/utf8_win.h"
 #include "setup/command_runner.h"
 #include "setup/game_copy.h"
 #include "setup/tools.h"
@@ -18,23 +19,6 @@ constexpr std::size_t kFirstStepRow = 2;
 constexpr std::size_t kLogChunk = 1u << 16;
 // Gathered log text is handed to the report at the latest when it reaches this many characters.
 constexpr std::size_t kLogTextChunk = 1u << 15;
-
-// Appends `text` to `out` in UTF-8. ASCII, most of any build's output, is copied directly.
-void AppendUtf8(std::string& out, const std::wstring& text) {
-    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
-        out.append(text.begin(), text.end());
-        return;
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    if (size <= 0)
-        return;
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(size));
-    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data() + at, size,
-                            nullptr, nullptr) != size)
-        out.resize(at);
-}
 
 ProgressRules RulesOf(const SetupStep& step) {
     ProgressRules rules;
