@@ -21,6 +21,7 @@
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
+#include "saves/discovery.h"
 
 namespace {
 
@@ -106,6 +107,45 @@ bool TableCommand(MainWindow& w, int id) {
 
 }  // namespace
 
+void ShowWindowPage(MainWindow& w, int index) {
+    if (index == w.saves_page)
+        RefreshSavesList(w);
+    if (index == w.launcher_page)
+        FinishLaunchPreview(w);
+    ShowPage(w, index);
+}
+
+void OnPageEvent(MainWindow& w, PageEvent event) {
+    switch (event) {
+        case PageEvent::SettingsChanged:
+            RefreshLaunchPreview(w);
+            break;
+        case PageEvent::ShownValuesWanted:
+            ReadControls(w);
+            break;
+        case PageEvent::ProfileRenamed:
+            if (const SettingDef* profile = FindProfileSetting(w.manifest)) {
+                const bool suppressed = w.suppress_change;
+                w.suppress_change = true;
+                ShowValue(w, *profile);
+                w.suppress_change = suppressed;
+                RefreshLaunchPreview(w);
+            }
+            break;
+        case PageEvent::GameStarted:
+            UpdateSaveButtons(w);
+            break;
+        case PageEvent::GameExited:
+            if (w.current_page == w.saves_page)
+                RefreshSavesList(w);
+            UpdateSaveButtons(w);
+            break;
+        case PageEvent::SetupPageWanted:
+            ShowWindowPage(w, 0);
+            break;
+    }
+}
+
 bool OnCommand(MainWindow& w, WPARAM wparam, LPARAM lparam) {
     const int id = LOWORD(wparam);
     const int code = HIWORD(wparam);
@@ -119,7 +159,7 @@ bool OnCommand(MainWindow& w, WPARAM wparam, LPARAM lparam) {
             return false;
         const LRESULT selection = SendMessageW(w.navigation, LB_GETCURSEL, 0, 0);
         if (selection >= 0)
-            ShowPage(w, static_cast<int>(selection));
+            ShowWindowPage(w, static_cast<int>(selection));
         return true;
     }
     switch (id) {
@@ -290,7 +330,7 @@ void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
     RefreshStatusLine(w);
     if (success) {
         if (ReadIniSection(m.user_settings, L"launcher").empty())
-            ShowPage(w, w.first_page);
+            ShowWindowPage(w, w.first_page);
         w.SetStatus(L"Setup finished. Press Play.");
     } else {
         w.SetStatus(message);

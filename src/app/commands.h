@@ -5,7 +5,15 @@
 
 #include <string>
 
+#include "app/app_messages.h"
+
 struct MainWindow;
+
+// Shows a page, after what the page does when shown (the saves listed again, the launch
+// preview written).
+void ShowWindowPage(MainWindow& w, int index);
+// WM_APP_PAGE_EVENT: the window tells the pages that care.
+void OnPageEvent(MainWindow& w, PageEvent event);
 
 // WM_COMMAND; false means default processing.
 bool OnCommand(MainWindow& w, WPARAM wparam, LPARAM lparam);

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/launcher_page.h"
 #include "app/setting_controls.h"
 #include "app/window_state.h"
 #include "input/binding_menu.h"
@@ -32,7 +31,7 @@ BindingHost HostFor(MainWindow& w, SettingDef& s) {
         w.suppress_change = true;
         ShowValue(w, s);
         w.suppress_change = false;
-        RefreshLaunchPreview(w);  // the game's form of the value may have changed
+        TellWindow(w, PageEvent::SettingsChanged);  // the game's form of the value may have changed
     };
     host.set_status = [&w](const std::wstring& text) { w.SetStatus(text); };
     for (const SettingDef& other : w.manifest.settings) {

@@ -6,9 +6,6 @@
 #include <memory>
 
 #include "app/app_messages.h"
-#include "app/layout.h"
-#include "app/saves_page.h"
-#include "app/setting_controls.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/files.h"
@@ -93,14 +90,14 @@ void WritePreviewText(MainWindow& w) {
 void RefreshLaunchPreview(MainWindow& w) {
     if (w.suppress_change || !w.preview)
         return;
-    ReadControls(w);
+    TellWindow(w, PageEvent::ShownValuesWanted);
     WritePreviewText(w);
 }
 
 void StartLaunchPreview(MainWindow& w, int opening_page) {
     if (w.suppress_change || !w.preview)
         return;
-    ReadControls(w);
+    TellWindow(w, PageEvent::ShownValuesWanted);
     if (opening_page == w.launcher_page) {
         WritePreviewText(w);
         return;
@@ -134,11 +131,11 @@ bool MayOverwriteUserSettings(MainWindow& w) {
 void StartGameFromWindow(MainWindow& w) {
     Manifest& m = w.manifest;
     if (IsSetupNeeded(m)) {
-        ShowPage(w, 0);
+        TellWindow(w, PageEvent::SetupPageWanted);
         w.SetStatus(L"Set the game up first: choose your game copy and press Run setup.");
         return;
     }
-    ReadControls(w);
+    TellWindow(w, PageEvent::ShownValuesWanted);
     // The game starts with the values shown even when they could not be stored; the status
     // line then says so, since the next start would not have them.
     std::wstring save_error;
@@ -171,7 +168,7 @@ void StartGameFromWindow(MainWindow& w) {
     }
     w.game_process = std::move(process);
     EnableWindow(w.play, FALSE);
-    UpdateSaveButtons(w);
+    TellWindow(w, PageEvent::GameStarted);
     w.SetStatus(status);
 }
 
@@ -204,8 +201,6 @@ void OnGameExited(MainWindow& w, DWORD exit_code) {
         return;
     w.game_process.Reset();
     EnableWindow(w.play, TRUE);
-    if (w.current_page == w.saves_page)
-        RefreshSavesList(w);
-    UpdateSaveButtons(w);
+    TellWindow(w, PageEvent::GameExited);
     w.SetStatus(GameExitedText(exit_code));
 }

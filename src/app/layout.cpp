@@ -8,9 +8,7 @@
 #include <string>
 
 #include "app/background.h"
-#include "app/launcher_page.h"
 #include "app/page_scroll.h"
-#include "app/saves_page.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
@@ -414,10 +412,6 @@ void LayoutWindow(MainWindow& w) {
 }
 
 void ShowPage(MainWindow& w, int index) {
-    if (index == w.saves_page)
-        RefreshSavesList(w);
-    if (index == w.launcher_page)
-        FinishLaunchPreview(w);
     w.current_page = index;
     for (const PageRow& row : w.rows) {
         const int show = row.page == index ? SW_SHOW : SW_HIDE;

@@ -64,5 +64,6 @@ struct WindowPlaces {
 WindowPlaces PlanWindows(MainWindow& w, const std::vector<RowParts>& parts);
 // Places everything, sizes the window, composes the background and repaints once.
 void LayoutWindow(MainWindow& w);
-// Shows the rows of one page and hides all others.
+// Shows the rows of one page and hides all others (what a page does when shown is the window's
+// ShowWindowPage).
 void ShowPage(MainWindow& w, int index);

@@ -62,7 +62,7 @@ LRESULT OnCreate(MainWindow& w) {
     RefreshRunSetupButton(w, true);
     LayoutWindow(w);
     const int opening_page = OpeningPage(w);
-    ShowPage(w, opening_page);
+    ShowWindowPage(w, opening_page);
     StartLaunchPreview(w, opening_page);
     RefreshStatusLine(w);
     // Installed once the windows exist: the hook would be called for every window made.
@@ -206,6 +206,11 @@ LRESULT OnSetupDoneMessage(MainWindow& w, const Message& m) {
     return 0;
 }
 
+LRESULT OnPageEventMessage(MainWindow& w, const Message& m) {
+    OnPageEvent(w, static_cast<PageEvent>(m.wparam));
+    return 0;
+}
+
 LRESULT OnProgress(MainWindow& w, const Message& m) {
     SendMessageW(w.progress, PBM_SETPOS, m.wparam, 0);
     return 0;
@@ -277,6 +282,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
             return OnAsk(w, m);
         case WM_APP_SETUP_DONE:
             return OnSetupDoneMessage(w, m);
+        case WM_APP_PAGE_EVENT:
+            return OnPageEventMessage(w, m);
         case WM_APP_PROGRESS:
             return OnProgress(w, m);
         default:

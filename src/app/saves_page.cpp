@@ -5,9 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/launcher_page.h"
 #include "app/layout.h"
-#include "app/setting_controls.h"
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -63,18 +61,6 @@ std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";
 }
 
-// Shows the new profile name everywhere it appears: its setting's box and the launch preview.
-void ShowProfileName(MainWindow& w, Manifest& m) {
-    SettingDef* profile = FindProfileSetting(m);
-    if (!profile)
-        return;
-    const bool suppressed = w.suppress_change;
-    w.suppress_change = true;
-    ShowValue(w, *profile);
-    w.suppress_change = suppressed;
-    RefreshLaunchPreview(w);
-}
-
 }  // namespace
 
 void RefreshSavesList(MainWindow& w) {
@@ -82,8 +68,8 @@ void RefreshSavesList(MainWindow& w) {
         return;
     Manifest& m = w.manifest;
     // A name typed on the profile's page but not saved yet already names the saves.
-    if (SettingDef* profile = FindProfileSetting(m))
-        ReadControl(w, *profile);
+    if (FindProfileSetting(m))
+        TellWindow(w, PageEvent::ShownValuesWanted);
     w.saves = FindSaves(m);
     FillList(w.saves_list, w.saves);
 
@@ -147,7 +133,7 @@ bool RenameSave(MainWindow& w, int item, const std::wstring& text) {
             w.SetStatus(result.message);
             return false;
         case RenameOutcome::ProfileRenamed:
-            ShowProfileName(w, m);
+            TellWindow(w, PageEvent::ProfileRenamed);
             w.SetStatus(result.message);
             // Every save goes by the new name: list them again once this edit has ended.
             PostMessageW(w.window, WM_COMMAND, MAKEWPARAM(kIdRefreshSaves, 0), 0);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/launcher_page.h"
 #include "app/window_state.h"
 #include "base/text.h"
 #include "base/window_text_win.h"
@@ -174,6 +173,6 @@ bool OnSettingCommand(MainWindow& w, int id, int code) {
         return false;
     }
     w.suppress_change = suppressed;
-    RefreshLaunchPreview(w);
+    TellWindow(w, PageEvent::SettingsChanged);
     return true;
 }

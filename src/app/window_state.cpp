@@ -31,6 +31,10 @@ SettingRow& MainWindow::RowOf(const SettingDef& setting) {
     return setting_rows[index];
 }
 
+void TellWindow(const MainWindow& w, PageEvent event) {
+    SendMessageW(w.window, WM_APP_PAGE_EVENT, static_cast<WPARAM>(event), 0);
+}
+
 MainWindow* MainWindowOf(HWND window) {
     if (!IsMainWindow(window))
         return nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_messages.h"
 #include "art/art_image.h"
 #include "base/gdi_win.h"
 #include "base/handles_win.h"
@@ -252,6 +253,9 @@ struct MainWindow {
     SetupSession::Worker setup_worker;
     DWORD setup_close_wait_ms = 30000;
 };
+
+// Tells the window of a page's event (WM_APP_PAGE_EVENT, sent: handled before this returns).
+void TellWindow(const MainWindow& w, PageEvent event);
 
 // The state of a main window ("Corvane" class), or null for any other window or before
 // WM_NCCREATE and after WM_NCDESTROY.
