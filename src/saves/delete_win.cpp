@@ -64,11 +64,10 @@ bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
                                 static_cast<int>(outer.size()), TRUE) == CSTR_EQUAL;
 }
 
-// Opens the entry itself: a link, not what it points to, where the system can, and only when
-// the handle's file or folder really is inside `parent` (the real path of the folder listed);
-// `attributes` and `real` are then the handle's own.
-bool OpenItself(const std::wstring& path, DWORD access, const std::wstring& parent, OwnedHandle& entry,
-                DWORD& attributes, std::wstring& real) {
+// Opens the entry itself: a link, not what it points to, where the system can; `attributes`
+// and `real` (where it really is) are then the handle's own.
+bool OpenItself(const std::wstring& path, DWORD access, OwnedHandle& entry, DWORD& attributes,
+                std::wstring& real) {
     entry.Reset(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                             nullptr));
@@ -77,46 +76,53 @@ bool OpenItself(const std::wstring& path, DWORD access, const std::wstring& pare
         return false;
     attributes = tag.FileAttributes;
     real = FinalPath(entry.Get());
-    return StartsWithFolder(real, parent);
+    return true;
 }
+
+enum class Removal {
+    Done,
+    Failed,
+    LinkInTheWay,  // a link the system opens only as what it points to: left, with that
+};
 
 // Removes one entry for good, a folder's contents first; `listed` are the attributes its
 // folder's listing gave, `parent` that folder's real path. A link (junction or symbolic link)
 // is removed itself, never what it points to: only through a handle that the system says is
-// the link, and is inside the folder. Where a link cannot be opened as such (Wine opens what
-// it points to, and shows a link to a file as a file), nothing is removed through it and the
-// delete fails.
-bool RemoveForGood(const std::wstring& path, DWORD listed, const std::wstring& parent) {
+// the link and that really is inside the folder. Where a link cannot be opened as such (Wine
+// opens what it points to, and shows a link to a file as a file), nothing is removed through it.
+Removal RemoveForGood(const std::wstring& path, DWORD listed, const std::wstring& parent) {
     constexpr DWORD kKind = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     OwnedHandle entry;
     DWORD attributes = 0;
     std::wstring real;
     // No DELETE access yet: a folder open for deleting cannot be listed.
-    if (!OpenItself(path, FILE_READ_ATTRIBUTES, parent, entry, attributes, real))
-        return false;
+    if (!OpenItself(path, FILE_READ_ATTRIBUTES, entry, attributes, real))
+        return Removal::Failed;
     const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if ((listed & FILE_ATTRIBUTE_REPARSE_POINT) && !link)
-        return false;
+    if (((listed & FILE_ATTRIBUTE_REPARSE_POINT) && !link) || !StartsWithFolder(real, parent))
+        return Removal::LinkInTheWay;
     entry.Reset();
     if (!link && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         WIN32_FIND_DATAW data{};
         FindHandle find(FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
         if (!find.Valid())
-            return false;
+            return Removal::Failed;
         do {
-            if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0 &&
-                !RemoveForGood(path + L"\\" + data.cFileName, data.dwFileAttributes, real))
-                return false;
+            if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0)
+                continue;
+            const Removal inside = RemoveForGood(path + L"\\" + data.cFileName, data.dwFileAttributes, real);
+            if (inside != Removal::Done)
+                return inside;
         } while (FindNextFileW(find.Get(), &data));
     }
-    // The same kind of entry as looked at above, or nothing is removed.
+    // The same entry as looked at above, or nothing is removed.
     DWORD now = 0;
     std::wstring real_now;
-    if (!OpenItself(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, parent, entry, now,
-                    real_now) ||
-        (now & kKind) != (attributes & kKind) || real_now != real)
-        return false;
+    if (!OpenItself(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, entry, now, real_now))
+        return Removal::Failed;
+    if ((now & kKind) != (attributes & kKind) || real_now != real)
+        return Removal::LinkInTheWay;
     // As the shell does, a read-only file goes too.
     if (now & FILE_ATTRIBUTE_READONLY) {
         FILE_BASIC_INFO basic{};
@@ -124,22 +130,24 @@ bool RemoveForGood(const std::wstring& path, DWORD listed, const std::wstring& p
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         if (!SetFileInformationByHandle(entry.Get(), FileBasicInfo, &basic, sizeof(basic)))
-            return false;
+            return Removal::Failed;
     }
     // Gone when the handle closes, as this returns.
     FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof(disposition)) !=
-           0;
+    return SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof(disposition))
+               ? Removal::Done
+               : Removal::Failed;
 }
 
 // `path` and what is in it; its folder may be reached through links.
-bool RemoveForGood(const std::wstring& path) {
+Removal RemoveForGood(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     OwnedHandle folder(CreateFileW(path.substr(0, path.find_last_of(L'\\')).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return attributes != INVALID_FILE_ATTRIBUTES && folder.Valid() &&
-           RemoveForGood(path, attributes, FinalPath(folder.Get()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !folder.Valid())
+        return Removal::Failed;
+    return RemoveForGood(path, attributes, FinalPath(folder.Get()));
 }
 
 // The shell takes only plain paths, which name another entry for some names.
@@ -222,8 +230,14 @@ bool DeleteSaveFiles(HWND owner, const SaveEntry& save, DeleteMode mode, std::ws
     const bool header = !save.header_path.empty() && IsFile(ExactPath(save.header_path));
     if (mode == DeleteMode::ForGood) {
         // Our own walk rather than the shell's, which follows links out of the save.
-        if (!RemoveForGood(folder) || (header && !RemoveForGood(ExactPath(save.header_path))) ||
-            Exists(folder))
+        Removal removal = RemoveForGood(folder);
+        if (removal == Removal::Done && header)
+            removal = RemoveForGood(ExactPath(save.header_path));
+        if (removal == Removal::LinkInTheWay)
+            error = L"Could not delete\n" + save.folder_path +
+                    L"\n\nIt holds a link that cannot be removed here without what it points to, so the link "
+                    L"and what it points to were left as they are.";
+        if (removal != Removal::Done || Exists(folder))
             return false;
         error.clear();
         if (deleted_to)

@@ -232,7 +232,8 @@ TEST_P(DeleteSaveWithLink, NeverRemovesWhatTheLinkPointsTo) {
     }
     if (!deleted) {
         EXPECT_EQ(error, L"Could not delete\n" + found[0].folder_path +
-                             L"\n\nIs the game still running, or a file in it open?");
+                             L"\n\nIt holds a link that cannot be removed here without what it points to, so "
+                             L"the link and what it points to were left as they are.");
     }
     RemoveTreeExactly(found[0].folder_path);
 }
