@@ -175,6 +175,17 @@ int wmain(int argc, wchar_t** argv) {
     const PeakMemory memory = MeasureMemory([&](auto) { ok = ExtractOnce(image, game, 0) && ok; });
     std::error_code ignored;
     std::filesystem::remove_all(game, ignored);
+    // The same gigabyte in 4 files: every chunk is a whole 4 MiB, so the cap on what is read and
+    // not yet written shows.
+    const std::wstring large_image = (folder / L"large.iso").wstring();
+    std::vector<XdvdfsItem> large;
+    for (int i = 0; i < 4; ++i)
+        large.push_back({"big" + std::to_string(i) + ".bin", false, {}, kTotal / 4});
+    ok = ok && WriteXdvdfsImage(large_image, LayoutXdvdfs(large));
+    const PeakMemory large_memory =
+        MeasureMemory([&](auto) { ok = ExtractOnce(large_image, game, 0) && ok; });
+    std::filesystem::remove_all(game, ignored);
+    std::filesystem::remove(large_image, ignored);
     // Other pool sizes, alternated with the floor the same way (3 rounds each).
     for (const unsigned writers : {1u, 2u, 4u, 8u}) {
         std::vector<double> ratios;
@@ -198,7 +209,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     std::printf("writers: %u (of %u processors)\n", ExtractionWriters(), std::thread::hardware_concurrency());
-    std::printf("peak private bytes while extracting: %.1f MB\n", memory.peak / 1e6);
+    std::printf("peak private bytes while extracting: %.1f MB (the same 1 GiB in 4 files: %.1f MB)\n",
+                memory.peak / 1e6, large_memory.peak / 1e6);
     std::printf("ExtractDiscImage / CopyFileW of one 1 GiB file: %.2f (median of %d rounds)\n",
                 Median(to_copy), rounds);
     std::printf("ExtractDiscImage / the same %d files from memory, one thread: %.2f (median of %d rounds)\n",
