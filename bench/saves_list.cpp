@@ -12,7 +12,7 @@
 #include <cwchar>
 
 #include "app/main_window.h"
-#include "app/saves_page.h"
+#include "app/pages/saves_page.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "manifest/manifest.h"

@@ -6,6 +6,8 @@
 # src/<subsystem>/ include (`#include "<other>/..."`). It is also the guard that keeps the graph
 # what it must be, and fails the configure, naming the files, when
 #   - subsystems include each other, directly (a <-> b) or round a longer loop, or
+#   - a page unit of the window (src/app/pages/<name>.h and <name>.cpp) includes another page's
+#     header: pages tell the window of their events, and the window tells the pages, or
 #   - a portable file reaches a Windows header: the files of src/base/ whose names do not end in
 #     _win (name.h, name.cpp; name_win.h, name_win.cpp hold the Windows halves), and the sources
 #     each corvane_fuzz_target() line of <root>/fuzz/CMakeLists.txt builds natively; the headers
@@ -36,7 +38,8 @@ function(corvane_subsystem_graph root)
     # Edges between subsystems, each with the lines that make it.
     foreach(sub IN LISTS subsystems)
         set(uses_${sub})
-        file(GLOB files "${root}/src/${sub}/*.h" "${root}/src/${sub}/*.cpp")
+        file(GLOB files "${root}/src/${sub}/*.h" "${root}/src/${sub}/*.cpp" "${root}/src/${sub}/*/*.h"
+             "${root}/src/${sub}/*/*.cpp")
         list(SORT files)
         foreach(file IN LISTS files)
             file(RELATIVE_PATH rel "${root}" "${file}")
@@ -110,6 +113,22 @@ function(corvane_subsystem_graph root)
         endif()
         foreach(sub IN LISTS subsystems)
             unset(from_${sub})
+        endforeach()
+    endforeach()
+
+    # Page units: each may include its own header of src/app/pages/, no other.
+    file(GLOB page_files "${root}/src/app/pages/*.h" "${root}/src/app/pages/*.cpp")
+    list(SORT page_files)
+    foreach(file IN LISTS page_files)
+        file(RELATIVE_PATH rel "${root}" "${file}")
+        get_filename_component(unit "${file}" NAME_WE)
+        _corvane_includes_of("${file}" includes)
+        foreach(item IN LISTS includes)
+            if(item MATCHES "^q:app/pages/([A-Za-z0-9_]+)\\.h$" AND NOT CMAKE_MATCH_1 STREQUAL unit)
+                string(REGEX REPLACE "^q:" "" header "${item}")
+                list(APPEND problems
+                     "a page includes another page: ${rel} includes ${header} (a page tells the window of an event and the window tells the pages that care)")
+            endif()
         endforeach()
     endforeach()
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/setting_controls.h"
+#include "app/pages/settings_page.h"
 #include "app/window_state.h"
 #include "input/binding_menu.h"
 #include "input/pad_widget.h"

@@ -12,7 +12,7 @@
 #include "app/app_messages.h"
 #include "app/key_bindings.h"
 #include "app/layout.h"
-#include "app/setup_page.h"
+#include "app/pages/setup_page.h"
 #include "app/window_state.h"
 #include "input/keys.h"
 #include "input/pad_widget.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/setup_page.h"
+#include "app/pages/setup_page.h"
 #include "startup_process.h"
 #include "window_fixture.h"
 

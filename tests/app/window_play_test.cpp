@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/launcher_page.h"
-#include "app/setup_page.h"
+#include "app/pages/launcher_page.h"
+#include "app/pages/setup_page.h"
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "base/errors.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/saves_page.h"
+#include "app/pages/saves_page.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "manifest/manifest.h"

@@ -14,8 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/setup_page.h"
-#include "app/setup_run.h"
+#include "app/pages/setup_page.h"
 #include "app/window_state.h"
 #include "base/handles_win.h"
 #include "support/setup_helpers.h"

@@ -1,4 +1,4 @@
-#include "app/setting_controls.h"
+#include "app/pages/settings_page.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/launcher_page.h"
+#include "app/pages/launcher_page.h"
 
 #include <windows.h>
 

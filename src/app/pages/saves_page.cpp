@@ -1,4 +1,4 @@
-#include "app/saves_page.h"
+#include "app/pages/saves_page.h"
 
 #include <windows.h>
 
