@@ -8,35 +8,18 @@
 
 #include <utility>
 
+#include "base/owner.h"
+
+template <typename T>
+struct GdiObjectTraits {
+    using Value = T;
+    static bool Valid(T object) { return object != nullptr; }
+    static void Free(T object) { DeleteObject(object); }
+};
+
 // One GDI object (font, brush, bitmap, pen, region): DeleteObject when the owner goes.
 template <typename T>
-class OwnedGdi {
-public:
-    OwnedGdi() = default;
-    explicit OwnedGdi(T object) : object_(object) {}
-    ~OwnedGdi() { Reset(); }
-    OwnedGdi(const OwnedGdi&) = delete;
-    OwnedGdi& operator=(const OwnedGdi&) = delete;
-    OwnedGdi(OwnedGdi&& other) noexcept : object_(other.Release()) {}
-    OwnedGdi& operator=(OwnedGdi&& other) noexcept {
-        if (this != &other)
-            Reset(other.Release());
-        return *this;
-    }
-
-    T Get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    T Release() { return std::exchange(object_, nullptr); }
-    // Deletes the object held and takes `object` (nothing by default).
-    void Reset(T object = nullptr) {
-        if (object_ && object_ != object)
-            DeleteObject(object_);
-        object_ = object;
-    }
-
-private:
-    T object_ = nullptr;
-};
+using OwnedGdi = Owner<GdiObjectTraits<T>>;
 
 using OwnedFont = OwnedGdi<HFONT>;
 using OwnedBrush = OwnedGdi<HBRUSH>;
@@ -114,22 +97,12 @@ private:
     HGDIOBJ old_;
 };
 
+struct ThemeTraits {
+    using Value = HTHEME;
+    static bool Valid(HTHEME theme) { return theme != nullptr; }
+    static void Free(HTHEME theme) { CloseThemeData(theme); }
+};
+
 // A theme handle from OpenThemeData (or OpenThemeDataForDpi), closed with CloseThemeData. Null
 // when visual styles are off: callers take the classic drawing then.
-class OwnedTheme {
-public:
-    OwnedTheme() = default;
-    explicit OwnedTheme(HTHEME theme) : theme_(theme) {}
-    ~OwnedTheme() {
-        if (theme_)
-            CloseThemeData(theme_);
-    }
-    OwnedTheme(const OwnedTheme&) = delete;
-    OwnedTheme& operator=(const OwnedTheme&) = delete;
-
-    HTHEME Get() const { return theme_; }
-    explicit operator bool() const { return theme_ != nullptr; }
-
-private:
-    HTHEME theme_ = nullptr;
-};
+using OwnedTheme = Owner<ThemeTraits>;

@@ -7,43 +7,16 @@
 #include <cstddef>
 #include <vector>
 
-// One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
-class OwnedHandle {
-public:
-    OwnedHandle() = default;
-    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-    ~OwnedHandle() { Reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.Release()) {}
-    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            handle_ = other.Release();
-        }
-        return *this;
-    }
+#include "base/owner.h"
 
-    HANDLE Get() const { return handle_; }
-    bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-    explicit operator bool() const { return Valid(); }
-    // `owner == nullptr`: nothing to close.
-    friend bool operator==(const OwnedHandle& owner, std::nullptr_t) { return !owner.Valid(); }
-    HANDLE Release() {
-        HANDLE handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
-    // Closes the handle held and takes `handle` (nothing by default).
-    void Reset(HANDLE handle = nullptr) {
-        if (Valid() && handle_ != handle)
-            CloseHandle(handle_);
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
+struct KernelHandleTraits {
+    using Value = HANDLE;
+    static bool Valid(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE handle) { CloseHandle(handle); }
 };
+
+// One handle; null and INVALID_HANDLE_VALUE are both "nothing to close".
+using OwnedHandle = Owner<KernelHandleTraits>;
 
 // The handles opened for a child process: all are closed together once it has been created
 // (or has failed to be), the child keeping its inherited copies.
@@ -61,19 +34,11 @@ private:
     std::vector<OwnedHandle> handles_;
 };
 
-// A directory search handle of FindFirstFileW / FindFirstFileExW, closed with FindClose.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle() {
-        if (Valid())
-            FindClose(handle_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
+struct FindHandleTraits {
+    using Value = HANDLE;
+    static bool Valid(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE handle) { FindClose(handle); }
 };
+
+// A directory search handle of FindFirstFileW / FindFirstFileExW, closed with FindClose.
+using FindHandle = Owner<FindHandleTraits>;
