@@ -7,7 +7,7 @@
 // alone takes to hold as much of these lines as the log view keeps, 4,000,000 characters: the
 // least any run that shows them in that edit can cost.)
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
-#include "app/commands.h"
+#include "app/pages/setup_page.h"
 #include "base/handles_win.h"
 #include "bench_setup.h"
 #include "bench_timing.h"

@@ -26,4 +26,6 @@ enum class PageEvent : WPARAM {
     GameStarted,        // Play started the game
     GameExited,         // the game has ended
     SetupPageWanted,    // the Setup page is to be shown
+    SetupFinished,      // a setup run has ended: the status line follows the game's state
+    FirstPageWanted,    // the first page after Setup is to be shown
 };

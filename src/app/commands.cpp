@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr LRESULT kLogLimit = 4000000;
-
 // The key setting whose binding box this is, or null.
 SettingDef* BindingSetting(MainWindow& w, HWND box) {
     if (!box)
@@ -142,6 +140,12 @@ void OnPageEvent(MainWindow& w, PageEvent event) {
         case PageEvent::SetupPageWanted:
             ShowWindowPage(w, 0);
             break;
+        case PageEvent::SetupFinished:
+            RefreshStatusLine(w);
+            break;
+        case PageEvent::FirstPageWanted:
+            ShowWindowPage(w, w.first_page);
+            break;
     }
 }
 
@@ -194,58 +198,9 @@ bool OnNotify(MainWindow& w, LPARAM lparam, LRESULT& result) {
         result = CustomDrawCheckbox(w, *reinterpret_cast<const NMCUSTOMDRAW*>(lparam));
         return true;
     }
-    if (header->idFrom != kIdSavesList || !w.saves_list || header->hwndFrom != w.saves_list)
-        return false;
-    switch (header->code) {
-        case LVN_ENDLABELEDITW: {
-            w.label_edit = nullptr;
-            const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
-            result = edit->item.pszText && RenameSave(w, edit->item.iItem, edit->item.pszText) ? 1 : 0;
-            return true;
-        }
-        case LVN_BEGINLABELEDITW: {
-            if (w.game_process) {
-                result = 1;
-                return true;
-            }
-            int limit = 127;
-            const Manifest& m = w.manifest;
-            if (!m.saves.name_setting.empty())
-                for (const SettingDef& s : m.settings)
-                    if (s.type == SettingType::Text && ToLower(s.name) == ToLower(m.saves.name_setting) &&
-                        s.max_length != 0)
-                        limit = s.max_length;
-            HWND edit = reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0));
-            if (edit)
-                SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-            w.label_edit = edit;
-            result = 0;
-            return true;
-        }
-        case LVN_KEYDOWN: {
-            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lparam);
-            if (key->wVKey == VK_F2)
-                StartRename(w);
-            else if (key->wVKey == VK_DELETE)
-                DeleteSelectedSave(w);
-            result = 0;
-            return true;
-        }
-        case LVN_GETDISPINFOW: {
-            auto* cell = reinterpret_cast<NMLVDISPINFOW*>(lparam);
-            if (cell->item.mask & LVIF_TEXT)
-                SaveCellText(w, cell->item.iItem, cell->item.iSubItem, cell->item.pszText,
-                             cell->item.cchTextMax);
-            result = 0;
-            return true;
-        }
-        case LVN_ITEMCHANGED:
-            UpdateSaveButtons(w);
-            result = 0;
-            return true;
-        default:
-            return false;
-    }
+    if (header->idFrom == kIdSavesList && w.saves_list && header->hwndFrom == w.saves_list)
+        return OnSavesListNotify(w, lparam, result);
+    return false;
 }
 
 bool OnContextMenu(MainWindow& w, HWND target, LPARAM position) {
@@ -290,50 +245,4 @@ void OpenLogCommand(MainWindow& w) {
 
 void OpenFolderCommand(MainWindow& w) {
     ShellExecuteW(w.window, L"open", w.manifest.root.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void CancelSetupCommand(MainWindow& w) {
-    if (!w.setup.running())
-        return;
-    w.setup.Cancel();
-    w.SetStatus(L"Cancelling\u2026");
-}
-
-void AppendSetupLog(MainWindow& w, const std::wstring& text) {
-    if (HWND log = w.setup_log)
-        AppendBoundedLog(log, text);
-}
-
-void AppendBoundedLog(HWND log, const std::wstring& text) {
-    LRESULT length = GetWindowTextLengthW(log);
-    if (length > kLogLimit) {
-        SendMessageW(log, EM_SETSEL, 0, length / 2);
-        SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-        length = GetWindowTextLengthW(log);
-    }
-    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
-    Manifest& m = w.manifest;
-    // The worker posts this as its last act, so the wait is only for its thread to end.
-    w.setup.Finish();
-    w.setup_report.reset();
-    const bool cancelled = w.setup.cancelled();
-    SetSetupRunning(w, false);
-    if (w.run_setup)
-        SetWindowTextW(w.run_setup, IsSetupNeeded(m) ? L"Run setup" : L"Set up again\u2026");
-    RefreshGameCopyNote(w);
-    LayoutWindow(w);
-    RefreshStatusLine(w);
-    if (success) {
-        if (ReadIniSection(m.user_settings, L"launcher").empty())
-            ShowWindowPage(w, w.first_page);
-        w.SetStatus(L"Setup finished. Press Play.");
-    } else {
-        w.SetStatus(message);
-        if (!cancelled)
-            MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
-    }
 }

@@ -26,10 +26,3 @@ void SaveCommand(MainWindow& w);
 void ResetCommand(MainWindow& w);
 void OpenLogCommand(MainWindow& w);
 void OpenFolderCommand(MainWindow& w);
-void CancelSetupCommand(MainWindow& w);
-
-void AppendSetupLog(MainWindow& w, const std::wstring& text);
-// Appends to a read-only log edit, first dropping its older half when it holds more than
-// 4,000,000 characters.
-void AppendBoundedLog(HWND log, const std::wstring& text);
-void OnSetupDone(MainWindow& w, bool success, const std::wstring& message);

@@ -179,3 +179,57 @@ void DeleteSelectedSave(MainWindow& w) {
         MessageBoxW(w.window, FitForMessageBox(error).c_str(), w.game_title().c_str(), MB_OK | MB_ICONERROR);
     RefreshSavesList(w);
 }
+
+bool OnSavesListNotify(MainWindow& w, LPARAM lparam, LRESULT& result) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    switch (header->code) {
+        case LVN_ENDLABELEDITW: {
+            w.label_edit = nullptr;
+            const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
+            result = edit->item.pszText && RenameSave(w, edit->item.iItem, edit->item.pszText) ? 1 : 0;
+            return true;
+        }
+        case LVN_BEGINLABELEDITW: {
+            if (w.game_process) {
+                result = 1;
+                return true;
+            }
+            int limit = 127;
+            const Manifest& m = w.manifest;
+            if (!m.saves.name_setting.empty())
+                for (const SettingDef& s : m.settings)
+                    if (s.type == SettingType::Text && ToLower(s.name) == ToLower(m.saves.name_setting) &&
+                        s.max_length != 0)
+                        limit = s.max_length;
+            HWND edit = reinterpret_cast<HWND>(SendMessageW(w.saves_list, LVM_GETEDITCONTROL, 0, 0));
+            if (edit)
+                SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+            w.label_edit = edit;
+            result = 0;
+            return true;
+        }
+        case LVN_KEYDOWN: {
+            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lparam);
+            if (key->wVKey == VK_F2)
+                StartRename(w);
+            else if (key->wVKey == VK_DELETE)
+                DeleteSelectedSave(w);
+            result = 0;
+            return true;
+        }
+        case LVN_GETDISPINFOW: {
+            auto* cell = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+            if (cell->item.mask & LVIF_TEXT)
+                SaveCellText(w, cell->item.iItem, cell->item.iSubItem, cell->item.pszText,
+                             cell->item.cchTextMax);
+            result = 0;
+            return true;
+        }
+        case LVN_ITEMCHANGED:
+            UpdateSaveButtons(w);
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}

@@ -2,6 +2,8 @@
 // The Saves page's behaviour: filling the list, the Rename and Delete buttons, opening the
 // saves folder, renaming by label editing and deleting the selected save.
 
+#include <windows.h>
+
 #include <string>
 
 struct MainWindow;
@@ -20,3 +22,7 @@ void StartRename(MainWindow& w);
 bool RenameSave(MainWindow& w, int item, const std::wstring& text);
 // Asks, then deletes the selected save (to the Recycle Bin when its drive has one).
 void DeleteSelectedSave(MainWindow& w);
+// WM_NOTIFY from the saves list: the in-place rename (its length limit, the edit the message
+// loop hands its keys to, the new name), F2 and Delete, the cells' texts and the buttons' state.
+// False means default processing, else `result` is the answer.
+bool OnSavesListNotify(MainWindow& w, LPARAM lparam, LRESULT& result);

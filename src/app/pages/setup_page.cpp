@@ -13,8 +13,10 @@
 #include "app/layout.h"
 #include "app/window_state.h"
 #include "base/errors.h"
+#include "base/text.h"
 #include "base/window_text_win.h"
 #include "manifest/game_files.h"
+#include "manifest/ini.h"
 #include "manifest/manifest.h"
 #include "manifest/paths.h"
 #include "manifest/user_settings.h"
@@ -22,6 +24,8 @@
 #include "setup/setup_work.h"
 
 namespace {
+
+constexpr LRESULT kLogLimit = 4000000;
 
 const wchar_t* Mark(std::int32_t state) {
     switch (static_cast<StepState>(state)) {
@@ -219,4 +223,50 @@ void EndSetupRunForDestroy(MainWindow& w) {
 void SetupLogPieceTaken(MainWindow& w) {
     if (w.setup_report)
         w.setup_report->LogPieceTaken();
+}
+
+void CancelSetupCommand(MainWindow& w) {
+    if (!w.setup.running())
+        return;
+    w.setup.Cancel();
+    w.SetStatus(L"Cancelling\u2026");
+}
+
+void AppendSetupLog(MainWindow& w, const std::wstring& text) {
+    if (HWND log = w.setup_log)
+        AppendBoundedLog(log, text);
+}
+
+void AppendBoundedLog(HWND log, const std::wstring& text) {
+    LRESULT length = GetWindowTextLengthW(log);
+    if (length > kLogLimit) {
+        SendMessageW(log, EM_SETSEL, 0, length / 2);
+        SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+        length = GetWindowTextLengthW(log);
+    }
+    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
+    Manifest& m = w.manifest;
+    // The worker posts this as its last act, so the wait is only for its thread to end.
+    w.setup.Finish();
+    w.setup_report.reset();
+    const bool cancelled = w.setup.cancelled();
+    SetSetupRunning(w, false);
+    if (w.run_setup)
+        SetWindowTextW(w.run_setup, IsSetupNeeded(m) ? L"Run setup" : L"Set up again\u2026");
+    RefreshGameCopyNote(w);
+    LayoutWindow(w);
+    TellWindow(w, PageEvent::SetupFinished);
+    if (success) {
+        if (ReadIniSection(m.user_settings, L"launcher").empty())
+            TellWindow(w, PageEvent::FirstPageWanted);
+        w.SetStatus(L"Setup finished. Press Play.");
+    } else {
+        w.SetStatus(message);
+        if (!cancelled)
+            MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
+    }
 }

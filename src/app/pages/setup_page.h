@@ -3,6 +3,8 @@
 // switch between a running and an idle setup, the game-copy choosers, and starting and ending a
 // run from the window.
 
+#include <windows.h>
+
 #include <string>
 
 struct MainWindow;
@@ -36,3 +38,14 @@ void EndSetupRunForDestroy(MainWindow& w);
 
 // The window has taken a log piece of the running setup (WM_APP_SETUP_LOG).
 void SetupLogPieceTaken(MainWindow& w);
+
+// Cancel: the run stops after the command it is in, and that command's processes end now.
+void CancelSetupCommand(MainWindow& w);
+// WM_APP_SETUP_LOG: the log view gets the worker's lines.
+void AppendSetupLog(MainWindow& w, const std::wstring& text);
+// Appends to a read-only log edit, first dropping its older half when it holds more than
+// 4,000,000 characters.
+void AppendBoundedLog(HWND log, const std::wstring& text);
+// WM_APP_SETUP_DONE: the run's end, its verdict on the status line (and in an error box for a
+// failure that was not a cancel); the window is told that setup finished.
+void OnSetupDone(MainWindow& w, bool success, const std::wstring& message);
