@@ -13,7 +13,7 @@
 #include "app/commands.h"
 #include "app/layout.h"
 #include "app/page_scroll.h"
-#include "app/pages.h"
+#include "app/page_rows.h"
 #include "app/pages/launcher_page.h"
 #include "app/pages/settings_page.h"
 #include "app/pages/setup_page.h"

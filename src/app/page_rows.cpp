@@ -1,4 +1,4 @@
-#include "app/pages.h"
+#include "app/page_rows.h"
 
 #include <windows.h>
 
