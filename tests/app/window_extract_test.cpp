@@ -58,7 +58,9 @@ TEST(WindowExtract, TheBarAndStatusMoveWhileALargeImageIsExtracted) {
 
     std::vector<LRESULT> positions;
     std::vector<std::wstring> statuses;
-    const bool ended = window.PumpUntil(
+    // Asked after every message: a fast extraction can post its percents faster than the window
+    // takes them, so the queue may not be empty again before the run ends.
+    const bool ended = window.PumpEachUntil(
         [&] {
             const LRESULT position = SendMessageW(window.Child(116), PBM_GETPOS, 0, 0);
             if (positions.empty() || positions.back() != position)

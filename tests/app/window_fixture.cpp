@@ -72,15 +72,25 @@ void TestWindow::Command(int id, int code) {
     SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Child(id)));
 }
 
-void TestWindow::Pump() {
+namespace {
+
+// Takes one queued message through the dialog-message rules of the launcher's loop; false when
+// nothing was queued.
+bool DispatchOne(HWND window, bool alive) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        if (alive() && IsDialogMessageW(window_, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (msg.message == WM_QUIT || (alive && IsDialogMessageW(window, &msg)))
+        return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+}  // namespace
+
+void TestWindow::Pump() {
+    while (DispatchOne(window_, alive())) {
     }
 }
 
@@ -94,6 +104,19 @@ bool TestWindow::PumpUntil(const std::function<bool()>& done, DWORD deadline_ms)
         if (now >= end)
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+bool TestWindow::PumpEachUntil(const std::function<bool()>& done, DWORD deadline_ms) {
+    const ULONGLONG end = GetTickCount64() + deadline_ms;
+    for (;;) {
+        if (done())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        if (!DispatchOne(window_, alive()))
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
     }
 }
 

@@ -47,6 +47,9 @@ public:
     void Pump();
     // Pumps until `done` holds; false when `deadline_ms` passes first (a failure, not a wait).
     bool PumpUntil(const std::function<bool()>& done, DWORD deadline_ms = 20000);
+    // The same, but `done` is asked after every message: for watching states that a worker
+    // posts faster than the queue drains (a fast run may keep it from ever being empty).
+    bool PumpEachUntil(const std::function<bool()>& done, DWORD deadline_ms = 20000);
 
 private:
     HWND window_ = nullptr;
