@@ -78,15 +78,17 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 143' TERM
 trap '[ -n "$pid" ] && kill -INT "$pid" 2>/dev/null; exit 130' INT
 trap 'rm -rf "$work"' EXIT
 
-# One run of the program: its exit status in $status, Wine's error lines in $work/wine-errors.
+# One run of the program: its exit status in $status, Wine's error lines in $errors.
 # Wine writes them, with every other debug line, to the standard error of the first process:
-# "<thread id>:err:<channel>:<function> <text>".
+# "<thread id>:err:<channel>:<function> <text>". The filter holds its file open from the start:
+# background Wine processes can write to it after this script has ended and removed it.
+runs=0
 run_once() {
     rm -f "$work/mark"
-    : >"$work/wine-errors"
-    awk -v errors="$work/wine-errors" \
-        '/^[0-9a-f]+:err:/ { print >> errors; fflush(errors); next }
-         { print > "/dev/stderr"; fflush("/dev/stderr") }' <"$work/stderr" &
+    runs=$((runs + 1))
+    errors="$work/wine-errors.$runs"
+    awk '/^[0-9a-f]+:err:/ { print; fflush(); next }
+         { print > "/dev/stderr"; fflush("/dev/stderr") }' <"$work/stderr" >"$errors" &
     filter=$!
     # Started in the background (so that a signal reaches the trap above) with this script's
     # standard input, which a background command would otherwise lose.
@@ -108,9 +110,9 @@ explain() {
     local what=$1
     echo "wine-run.sh: $what: $(basename "$program") exited with code $status" \
         "($(printf '0x%x' "$status"))${2:+$2}" >&2
-    if [ -s "$work/wine-errors" ]; then
+    if [ -s "$errors" ]; then
         echo "wine-run.sh: Wine said:" >&2
-        sed 's/^/    /' "$work/wine-errors" | head -n 40 >&2
+        sed 's/^/    /' "$errors" | head -n 40 >&2
     else
         echo "wine-run.sh: Wine wrote no error line" >&2
     fi
@@ -126,7 +128,7 @@ if [ "$status" -ne 0 ]; then
         if [ "$status" -ne 0 ] && [ ! -e "$work/mark" ]; then
             explain "it never reached its main again"
         fi
-    elif [ "$marked" = 0 ] && grep -q ':err:\(module\|process\):' "$work/wine-errors"; then
+    elif [ "$marked" = 0 ] && grep -q ':err:\(module\|process\):' "$errors"; then
         explain "it may not have started"
     fi
 fi

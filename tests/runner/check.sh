@@ -33,6 +33,11 @@ case "$1" in
     runs-and-fails) reach_main; echo "a test failed" >&2; exit 1 ;;
     chatty-errors) reach_main; echo "0042:err:ole:CoGetClassObject no class" >&2; echo "own error text" >&2; exit 0 ;;
     reads-input) reach_main; read -r line; echo "read: $line"; exit 0 ;;
+    leaves-a-writer)
+        # A background process of Wine's that writes an error line after the runner has ended.
+        reach_main
+        (sleep 1.5; echo "0042:err:ole:late error line" >&2) &
+        exit 0 ;;
 esac
 exit 99
 FAKE
@@ -76,6 +81,16 @@ expect "Wine's error lines stay out of a good run" 1 chatty-errors 0 1 "main rea
 expect "standard input reaches the program" 1 reads-input 0 1 "read: input line" "" ""
 expect "an unmarked program is never run again" 0 silent-exit 3 1 "" "" "never reached"
 expect "an unmarked program's loader errors are shown" 0 never-starts 53 1 "" "Importing dlls failed" ""
+# The late line, once written, is neither shown nor a trouble to the filter.
+expect "a process that outlives the program" 1 leaves-a-writer 0 1 "main reached" "" ""
+sleep 2
+if grep -q "late error line\|cannot open\|awk" "$work/err"; then
+    echo "FAILED a late error line is shown or breaks the filter:"
+    sed 's/^/    err: /' "$work/err"
+    failures=$((failures + 1))
+else
+    echo "ok     a late error line from a process that outlives the program stays out"
+fi
 leftovers=$(find "$work" -maxdepth 1 -name 'wine-run.*' | wc -l)
 if [ "$leftovers" != 0 ]; then
     echo "FAILED the runner left $leftovers work folders"
