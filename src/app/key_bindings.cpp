@@ -41,26 +41,6 @@ BindingHost HostFor(MainWindow& w, SettingDef& s) {
     return host;
 }
 
-PadLook CurrentPadLook(const MainWindow& w) {
-    PadLook look;
-    look.dpi = w.dpi;
-    look.font = w.normal_font.Get();
-    look.window_brush = w.window_brush;
-    look.background_brush = w.background_brush.Get();
-    look.background_bitmap = w.background_bitmap.Get();
-    return look;
-}
-
-std::vector<PadBinding> CurrentPadBindings(MainWindow& w) {
-    std::vector<PadBinding> bindings;
-    for (const SettingDef& s : w.manifest.settings) {
-        HWND box = w.RowOf(s).control;
-        if (s.type == SettingType::Key && s.pad_index >= 0 && box)
-            bindings.push_back(PadBinding{s.pad_index, box, s.label, s.value});
-    }
-    return bindings;
-}
-
 }  // namespace
 
 void EditBinding(MainWindow& w, SettingDef& setting, bool add) {
@@ -71,20 +51,4 @@ void EditBinding(MainWindow& w, SettingDef& setting, bool add) {
 void ShowBindingMenu(MainWindow& w, SettingDef& setting, LPARAM position) {
     BindingTarget target = TargetFor(w, setting);
     ShowBindingMenu(target, HostFor(w, setting), position);
-}
-
-HWND CreateWindowPadWidget(MainWindow& w, HWND parent, HINSTANCE instance) {
-    PadHost host;
-    host.main_window = parent;
-    host.scheme = w.manifest.key_scheme;
-    // The widget finds the window's state through the window: none once the window has ended.
-    host.look = [parent] {
-        const MainWindow* w = MainWindowOf(parent);
-        return w ? CurrentPadLook(*w) : PadLook{};
-    };
-    host.bindings = [parent] {
-        MainWindow* w = MainWindowOf(parent);
-        return w ? CurrentPadBindings(*w) : std::vector<PadBinding>{};
-    };
-    return CreatePadWidget(parent, instance, std::move(host));
 }

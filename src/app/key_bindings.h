@@ -13,6 +13,3 @@ struct SettingDef;
 void EditBinding(MainWindow& w, SettingDef& setting, bool add);
 // WM_CONTEXTMENU on a key setting's binding box.
 void ShowBindingMenu(MainWindow& w, SettingDef& setting, LPARAM position);
-// The gamepad widget ("CorvanePad") for the window's pad positions, hidden until its page
-// is shown. The caller starts its timer.
-HWND CreateWindowPadWidget(MainWindow& w, HWND parent, HINSTANCE instance);

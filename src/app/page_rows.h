@@ -18,6 +18,3 @@ void BuildPages(MainWindow& w);
 // The page the window opens on: Setup while the game needs it, else the Launcher page for
 // someone who has saved or played before, else the first group.
 int OpeningPage(MainWindow& w);
-
-// Note text of a setting row: the help, and for an int setting with a bound, its range.
-std::wstring SettingNoteText(const std::wstring& help, bool is_int, int min, int max);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_messages.h"
+#include "app/page_plan.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/files.h"
@@ -203,4 +204,48 @@ void OnGameExited(MainWindow& w, DWORD exit_code) {
     EnableWindow(w.play, TRUE);
     TellWindow(w, PageEvent::GameExited);
     w.SetStatus(GameExitedText(exit_code));
+}
+
+void PlanLauncherRows(PagePlan& plan) {
+    MainWindow& w = plan.w;
+    const int page = w.launcher_page;
+
+    const int args = AddRow(plan, page);
+    PlanStatic(plan, args, kLabel, L"Extra arguments:");
+    PlanEdit(plan, args, kIdExtraArgs, ES_AUTOHSCROLL, w.manifest.user_values.extra_args).name =
+        &w.extra_args;
+    PlanStatic(plan, args, kNote, L"Appended to the game's command line.");
+
+    const int env = AddRow(plan, page, RowKind::ExtraEnv);
+    PlanStatic(plan, env, kLabel, L"Extra environment:");
+    PlanEdit(plan, env, kIdExtraEnv, WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE,
+             w.manifest.user_values.extra_env)
+        .name = &w.extra_env;
+    PlanStatic(plan, env, kNote, L"NAME=value pairs separated by ';'. NAME= removes a variable.");
+
+    const int console = AddRow(plan, page);
+    PlanCheckbox(plan, console, L"Show the game's console window", kIdShowConsole).name = &w.show_console;
+    PlanStatic(plan, console, kNote,
+               L"Console-subsystem games only. Logged streams go to the log file either way.");
+
+    const int close = AddRow(plan, page);
+    PlanCheckbox(plan, close, L"Close the launcher when the game starts", kIdCloseOnLaunch).name =
+        &w.close_on_launch;
+    PlanStatic(plan, close, kNote, L"Otherwise it stays open and reports the exit code.");
+
+    const int background = AddRow(plan, page);
+    PlanStatic(plan, background, kControl, w.background_description, SS_CENTERIMAGE | SS_ENDELLIPSIS).name =
+        &w.background_label;
+    PlanButton(plan, background, kButton, L"Choose\u2026", kIdChooseBackground).name = &w.choose_background;
+    PlanButton(plan, background, kButton + 1, L"Game art", kIdGameArt,
+               w.manifest.background.empty() ? WS_DISABLED : 0)
+        .name = &w.game_art;
+    PlanButton(plan, background, kButton + 2, L"None", kIdNoBackground).name = &w.no_background;
+
+    const int preview = AddRow(plan, page, RowKind::Preview);
+    PlannedWindow& text =
+        PlanEdit(plan, preview, kIdPreview, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
+    text.name = &w.preview;
+    text.font = w.small_font.Get();
+    PlanStatic(plan, preview, kNote, L"What Play runs (changed environment, command line, log redirection).");
 }

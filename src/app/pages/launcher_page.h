@@ -7,6 +7,7 @@
 #include <string>
 
 struct MainWindow;
+struct PagePlan;
 
 // Status line and console checkbox from the state of the build; skipped while a game runs.
 void RefreshStatusLine(MainWindow& w);
@@ -30,3 +31,6 @@ bool MayOverwriteUserSettings(MainWindow& w);
 void OnGameExited(MainWindow& w, DWORD exit_code);
 // "Game exited with code %ld (0x%08lX)".
 std::wstring GameExitedText(DWORD exit_code);
+
+// The Launcher page's rows, into the window's plan (page_plan.h).
+void PlanLauncherRows(PagePlan& plan);

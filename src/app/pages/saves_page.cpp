@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "app/layout.h"
+#include "app/page_plan.h"
 #include "app/window_state.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -232,4 +233,57 @@ bool OnSavesListNotify(MainWindow& w, LPARAM lparam, LRESULT& result) {
         default:
             return false;
     }
+}
+
+namespace {
+
+void AddListColumn(HWND list, int index, const wchar_t* name, int format) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+    column.fmt = format;
+    column.cx = 80;
+    column.pszText = const_cast<wchar_t*>(name);
+    SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+}
+
+}  // namespace
+
+void PlanSavesRows(PagePlan& plan) {
+    MainWindow& w = plan.w;
+    const Manifest& m = w.manifest;
+    if (!m.saves.present)
+        return;
+    const int help = AddRow(plan, w.saves_page);
+    PlanStatic(
+        plan, help, kControl,
+        m.saves.name_setting.empty()
+            ? L"Rename changes the name the game shows for a save (or select it and press F2); the save "
+              L"itself stays as it is. Delete moves a save to the Recycle Bin."
+            : L"Saves go by your profile name, which the game also shows in its menus. Rename (or F2) "
+              L"changes it for every save, from the game's next start. Delete moves a save to the "
+              L"Recycle Bin.")
+        .name = &w.saves_help;
+    Row(plan, help).grow_to_text = true;
+
+    const int list = AddRow(plan, w.saves_page, RowKind::SavesList);
+    Row(plan, list).fixed_height = 200;
+    PlannedWindow& saves_list =
+        Plan(plan, list, kControl, WC_LISTVIEWW, L"",
+             WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS, kIdSavesList,
+             WS_EX_CLIENTEDGE);
+    saves_list.name = &w.saves_list;
+    saves_list.then = [](HWND made) {
+        SendMessageW(made, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        AddListColumn(made, 0, L"Name", LVCFMT_LEFT);
+        AddListColumn(made, 1, L"Last saved", LVCFMT_LEFT);
+        AddListColumn(made, 2, L"Size", LVCFMT_RIGHT);
+    };
+    PlanStatic(plan, list, kNote, L"", SS_PATHELLIPSIS).name = &w.saves_note;
+
+    const int buttons = AddRow(plan, w.saves_page);
+    PlanButton(plan, buttons, kButton, L"Saves folder", kIdSavesFolder).name = &w.saves_folder;
+    PlanButton(plan, buttons, kButton + 1, L"Refresh", kIdRefreshSaves).name = &w.refresh_saves;
+    PlanButton(plan, buttons, kButton + 2, L"Rename", kIdRename, WS_DISABLED).name = &w.rename;
+    PlanButton(plan, buttons, kButton + 3, L"Delete\u2026", kIdDelete, WS_DISABLED).name = &w.delete_save;
 }

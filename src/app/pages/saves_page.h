@@ -7,6 +7,7 @@
 #include <string>
 
 struct MainWindow;
+struct PagePlan;
 
 // Rediscovers the saves and refills the list and the note; the refill leaves nothing selected.
 void RefreshSavesList(MainWindow& w);
@@ -26,3 +27,6 @@ void DeleteSelectedSave(MainWindow& w);
 // loop hands its keys to, the new name), F2 and Delete, the cells' texts and the buttons' state.
 // False means default processing, else `result` is the answer.
 bool OnSavesListNotify(MainWindow& w, LPARAM lparam, LRESULT& result);
+
+// The Saves page's rows, into the window's plan (page_plan.h).
+void PlanSavesRows(PagePlan& plan);

@@ -8,6 +8,7 @@
 #include <string>
 
 struct MainWindow;
+struct PagePlan;
 
 struct SettingDef;
 
@@ -28,3 +29,10 @@ std::wstring IntValueFromText(const std::wstring& text, std::int32_t min, std::i
 // The setting-change rule of the window's commands for ids 105, 106 and 1000 and up.
 // Returns false when the notification is not one it acts on (default processing).
 bool OnSettingCommand(MainWindow& w, int id, int code);
+
+// The rows of the settings' pages (the gamepad picture with its binding boxes among them),
+// into the window's plan (page_plan.h).
+void PlanSettingRows(PagePlan& plan);
+
+// Note text of a setting row: the help, and for an int setting with a bound, its range.
+std::wstring SettingNoteText(const std::wstring& help, bool is_int, int min, int max);

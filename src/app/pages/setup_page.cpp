@@ -11,6 +11,7 @@
 #include "app/app_messages.h"
 #include "app/file_dialog.h"
 #include "app/layout.h"
+#include "app/page_plan.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/text.h"
@@ -269,4 +270,63 @@ void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
         if (!cancelled)
             MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
     }
+}
+
+void PlanSetupRows(PagePlan& plan) {
+    MainWindow& w = plan.w;
+    const SetupSpec& setup = w.manifest.setup;
+    if (!setup.present)
+        return;
+
+    w.step_names.push_back(L"Check the required tools");
+    w.step_names.push_back(setup.game_dir.empty() ? std::wstring(L"Game files (not needed)")
+                                                  : L"Bring in the game files (" + setup.game_dir + L")");
+    for (const SetupStep& step : setup.steps)
+        w.step_names.push_back(step.label);
+    w.step_states.assign(w.step_names.size(), static_cast<std::int32_t>(StepState::Pending));
+
+    const int intro = AddRow(plan, 0);
+    PlanStatic(plan, intro, kControl,
+               setup.intro.empty()
+                   ? std::wstring(L"Before the first game, the launcher builds the game from your "
+                                  L"own copy. Choose it below and press Run setup.")
+                   : setup.intro)
+        .name = &w.intro;
+    Row(plan, intro).grow_to_text = true;
+
+    if (!setup.game_dir.empty()) {
+        const int copy = AddRow(plan, 0);
+        PlannedWindow& game_copy =
+            PlanEdit(plan, copy, kIdGameCopy, ES_AUTOHSCROLL, w.manifest.user_values.setup_source);
+        game_copy.name = &w.game_copy;
+        game_copy.then = [](HWND edit) {
+            SendMessageW(edit, EM_SETCUEBANNER, 1,
+                         reinterpret_cast<LPARAM>(L"Disc image (.iso) or the folder of an extracted disc"));
+        };
+        PlanButton(plan, copy, kButton, L"Disc image\u2026", kIdDiscImage).name = &w.disc_image;
+        PlanButton(plan, copy, kButton + 1, L"Folder\u2026", kIdFolder).name = &w.folder;
+        PlanStatic(plan, copy, kNote, GameCopyNoteText(w)).name = &w.game_copy_note;
+    }
+
+    const int steps = AddRow(plan, 0);
+    PlanStatic(plan, steps, kControl, StepListText(w)).name = &w.step_list;
+    Row(plan, steps).grow_to_text = true;
+
+    // The log is made before the progress bar (tab order), but the bar's row comes first.
+    const int progress = AddRow(plan, 0, RowKind::Progress);
+    Row(plan, progress).fixed_height = 16;
+    const int log = AddRow(plan, 0, RowKind::SetupLog);
+    Row(plan, log).fixed_height = 170;
+    PlannedWindow& setup_log =
+        PlanEdit(plan, log, kIdSetupLog, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
+    setup_log.name = &w.setup_log;
+    setup_log.then = [](HWND edit) { SendMessageW(edit, EM_LIMITTEXT, 0x7FFFFFFE, 0); };
+    PlannedWindow& bar = Plan(plan, progress, kControl, PROGRESS_CLASSW, L"", 0, kIdProgress);
+    bar.name = &w.progress;
+    bar.then = [](HWND made) { SendMessageW(made, PBM_SETRANGE32, 0, 1000); };
+
+    // Run setup is made first but sits at the right edge.
+    const int buttons = AddRow(plan, 0);
+    PlanButton(plan, buttons, kButton + 1, L"Run setup", kIdRunSetup).name = &w.run_setup;
+    PlanButton(plan, buttons, kButton, L"Cancel", kIdCancelSetup, WS_DISABLED).name = &w.cancel_setup;
 }

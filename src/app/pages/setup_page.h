@@ -8,6 +8,7 @@
 #include <string>
 
 struct MainWindow;
+struct PagePlan;
 
 void RefreshStepList(MainWindow& w);
 void RefreshGameCopyNote(MainWindow& w);
@@ -49,3 +50,6 @@ void AppendBoundedLog(HWND log, const std::wstring& text);
 // WM_APP_SETUP_DONE: the run's end, its verdict on the status line (and in an error box for a
 // failure that was not a cancel); the window is told that setup finished.
 void OnSetupDone(MainWindow& w, bool success, const std::wstring& message);
+
+// The Setup page's rows, into the window's plan (page_plan.h).
+void PlanSetupRows(PagePlan& plan);
