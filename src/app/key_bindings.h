@@ -1,7 +1,7 @@
 #pragma once
-// The window's side of the binding editor and the gamepad widget: which setting a box
-// belongs to, what the editor and the widget read from the window state, and what a
-// change refreshes.
+// The window's side of the binding editor (part of the settings page): what the editor reads
+// from the window state, and what a change refreshes. The gamepad widget is made by the
+// settings page (pages/settings_page.cpp).
 
 #include <windows.h>
 
