@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +16,6 @@
 #include "app/pages/setup_page.h"
 #include "app/paint.h"
 #include "app/window_state.h"
-#include "base/text.h"
 #include "manifest/manifest.h"
 #include "manifest/user_settings.h"
 
@@ -170,48 +166,14 @@ LRESULT OnGameExitedMessage(MainWindow& w, const Message& m) {
     return 0;
 }
 
-LRESULT OnSetupLogMessage(MainWindow& w, const Message& m) {
-    if (const auto text = TakeText(m.lparam))
-        AppendSetupLog(w, *text);
-    SetupLogPieceTaken(w);  // the worker may send the next piece
-    return 0;
-}
-
 LRESULT OnStatusMessage(MainWindow& w, const Message& m) {
     if (const auto text = TakeText(m.lparam))
         w.SetStatus(*text);
     return 0;
 }
 
-// wParam: the step's row, lParam: its StepState.
-LRESULT OnStepState(MainWindow& w, const Message& m) {
-    if (m.wparam < w.step_states.size())
-        w.step_states[m.wparam] = static_cast<std::int32_t>(m.lparam);
-    RefreshStepList(w);
-    return 0;
-}
-
-// Sent by the worker, which waits for the answer: IDYES or IDNO.
-LRESULT OnAsk(MainWindow& w, const Message& m) {
-    if (w.setup_report && w.setup_report->abandoned())
-        return IDNO;  // the window is closing: nobody is there to answer
-    return MessageBoxW(m.window, FitForMessageBox(reinterpret_cast<const wchar_t*>(m.lparam)).c_str(),
-                       w.game_title().c_str(), MB_ICONWARNING | MB_YESNO);
-}
-
-LRESULT OnSetupDoneMessage(MainWindow& w, const Message& m) {
-    const auto text = TakeText(m.lparam);
-    OnSetupDone(w, m.wparam != 0, text ? *text : std::wstring());
-    return 0;
-}
-
 LRESULT OnPageEventMessage(MainWindow& w, const Message& m) {
     OnPageEvent(w, static_cast<PageEvent>(m.wparam));
-    return 0;
-}
-
-LRESULT OnProgress(MainWindow& w, const Message& m) {
-    SendMessageW(w.progress, PBM_SETPOS, m.wparam, 0);
     return 0;
 }
 
@@ -271,20 +233,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
             return OnCommandMessage(w, m);
         case WM_APP_GAME_EXITED:
             return OnGameExitedMessage(w, m);
-        case WM_APP_SETUP_LOG:
-            return OnSetupLogMessage(w, m);
         case WM_APP_STATUS:
             return OnStatusMessage(w, m);
+        case WM_APP_SETUP_LOG:
         case WM_APP_STEP_STATE:
-            return OnStepState(w, m);
         case WM_APP_ASK:
-            return OnAsk(w, m);
         case WM_APP_SETUP_DONE:
-            return OnSetupDoneMessage(w, m);
+        case WM_APP_PROGRESS:
+            return OnSetupRunMessage(w, message, wparam, lparam);
         case WM_APP_PAGE_EVENT:
             return OnPageEventMessage(w, m);
-        case WM_APP_PROGRESS:
-            return OnProgress(w, m);
         default:
             return m.Default();
     }

@@ -221,21 +221,11 @@ void EndSetupRunForDestroy(MainWindow& w) {
     w.setup_report.reset();
 }
 
-void SetupLogPieceTaken(MainWindow& w) {
-    if (w.setup_report)
-        w.setup_report->LogPieceTaken();
-}
-
 void CancelSetupCommand(MainWindow& w) {
     if (!w.setup.running())
         return;
     w.setup.Cancel();
     w.SetStatus(L"Cancelling\u2026");
-}
-
-void AppendSetupLog(MainWindow& w, const std::wstring& text) {
-    if (HWND log = w.setup_log)
-        AppendBoundedLog(log, text);
 }
 
 void AppendBoundedLog(HWND log, const std::wstring& text) {
@@ -249,6 +239,10 @@ void AppendBoundedLog(HWND log, const std::wstring& text) {
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+namespace {
+
+// The run's end: its verdict on the status line (and in an error box for a failure that was not
+// a cancel); the window is told that setup finished.
 void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
     Manifest& m = w.manifest;
     // The worker posts this as its last act, so the wait is only for its thread to end.
@@ -269,6 +263,49 @@ void OnSetupDone(MainWindow& w, bool success, const std::wstring& message) {
         w.SetStatus(message);
         if (!cancelled)
             MessageBoxW(w.window, FitForMessageBox(message).c_str(), m.title.c_str(), MB_ICONERROR);
+    }
+}
+
+// Sent by the worker, which waits for the answer.
+LRESULT AskFromSetup(MainWindow& w, const wchar_t* question) {
+    if (w.setup_report && w.setup_report->abandoned())
+        return IDNO;  // the window is closing: nobody is there to answer
+    return MessageBoxW(w.window, FitForMessageBox(question).c_str(), w.game_title().c_str(),
+                       MB_ICONWARNING | MB_YESNO);
+}
+
+// Takes ownership of a heap string posted by the worker.
+std::unique_ptr<std::wstring> TakeText(LPARAM lparam) {
+    return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lparam));
+}
+
+}  // namespace
+
+LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam) {
+    switch (id) {
+        case WM_APP_SETUP_LOG:
+            if (const auto text = TakeText(lparam); text && w.setup_log)
+                AppendBoundedLog(w.setup_log, *text);
+            if (w.setup_report)
+                w.setup_report->LogPieceTaken();  // the worker may send the next piece
+            return 0;
+        case WM_APP_STEP_STATE:  // wParam: the step's row, lParam: its StepState
+            if (wparam < w.step_states.size())
+                w.step_states[wparam] = static_cast<std::int32_t>(lparam);
+            RefreshStepList(w);
+            return 0;
+        case WM_APP_ASK:
+            return AskFromSetup(w, reinterpret_cast<const wchar_t*>(lparam));
+        case WM_APP_SETUP_DONE: {
+            const auto text = TakeText(lparam);
+            OnSetupDone(w, wparam != 0, text ? *text : std::wstring());
+            return 0;
+        }
+        case WM_APP_PROGRESS:
+            SendMessageW(w.progress, PBM_SETPOS, wparam, 0);
+            return 0;
+        default:
+            return 0;
     }
 }
 

@@ -37,19 +37,16 @@ void StartSetup(MainWindow& w);
 // setup_close_wait_ms. A worker still running then keeps everything it uses.
 void EndSetupRunForDestroy(MainWindow& w);
 
-// The window has taken a log piece of the running setup (WM_APP_SETUP_LOG).
-void SetupLogPieceTaken(MainWindow& w);
+// The run's messages to the window (app_messages.h): WM_APP_SETUP_LOG, WM_APP_STEP_STATE,
+// WM_APP_ASK (answered IDYES or IDNO), WM_APP_SETUP_DONE and WM_APP_PROGRESS. Takes the heap
+// text a posted message carries.
+LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam);
 
 // Cancel: the run stops after the command it is in, and that command's processes end now.
 void CancelSetupCommand(MainWindow& w);
-// WM_APP_SETUP_LOG: the log view gets the worker's lines.
-void AppendSetupLog(MainWindow& w, const std::wstring& text);
 // Appends to a read-only log edit, first dropping its older half when it holds more than
 // 4,000,000 characters.
 void AppendBoundedLog(HWND log, const std::wstring& text);
-// WM_APP_SETUP_DONE: the run's end, its verdict on the status line (and in an error box for a
-// failure that was not a cancel); the window is told that setup finished.
-void OnSetupDone(MainWindow& w, bool success, const std::wstring& message);
 
 // The Setup page's rows, into the window's plan (page_plan.h).
 void PlanSetupRows(PagePlan& plan);
