@@ -41,9 +41,9 @@ void BindingCommand(MainWindow& w, int index, int code) {
     if (code == BN_CLICKED)
         EditBinding(w, s, false);
     else if (code == BN_SETFOCUS)
-        SetPadHighlight(s.pad_index);
+        SetPadHighlight(w.pad, s.pad_index);
     else if (code == BN_KILLFOCUS && IsWindowEnabled(w.window))
-        SetPadHighlight(-1);
+        SetPadHighlight(w.pad, -1);
 }
 
 bool TableCommand(MainWindow& w, int id) {

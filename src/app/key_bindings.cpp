@@ -26,7 +26,7 @@ BindingHost HostFor(MainWindow& w, SettingDef& s) {
     host.scheme = w.manifest.key_scheme;
     host.dpi = w.dpi;
     host.font = w.normal_font.Get();
-    host.set_pad_highlight = SetPadHighlight;
+    host.set_pad_highlight = [&w](int pad_index) { SetPadHighlight(w.pad, pad_index); };
     host.value_changed = [&w, &s] {
         w.suppress_change = true;
         ShowValue(w, s);

@@ -1,5 +1,7 @@
 #include "input/pad_widget.h"
 
+#include <memory>
+
 #include "base/gdi_win.h"
 #include "input/pad_draw.h"
 #include "input/pad_layout.h"
@@ -9,27 +11,30 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"CorvanePad";
 
-// The one widget of the process, UI thread only.
+// A widget's own state, in its window data from WM_NCCREATE to WM_NCDESTROY.
 struct PadState {
     HWND widget = nullptr;
     PadHost host;
     int highlight = -1;
     std::uint32_t pressed = 0;
+    std::function<bool(unsigned vk)> key_reader;  // null: GetAsyncKeyState
 };
-PadState pad;
-std::function<bool(unsigned vk)> key_reader;
 
-bool KeyDown(unsigned vk) {
-    if (key_reader)
-        return key_reader(vk);
+PadState* StateOf(HWND widget) {
+    return widget ? reinterpret_cast<PadState*>(GetWindowLongPtrW(widget, GWLP_USERDATA)) : nullptr;
+}
+
+bool KeyDown(const PadState& pad, unsigned vk) {
+    if (pad.key_reader)
+        return pad.key_reader(vk);
     return GetAsyncKeyState(static_cast<int>(vk)) < 0;  // down now
 }
 
-PadLook CurrentLook() {
+PadLook CurrentLook(const PadState& pad) {
     return pad.host.look ? pad.host.look() : PadLook{};
 }
 
-std::vector<PadBinding> CurrentBindings() {
+std::vector<PadBinding> CurrentBindings(const PadState& pad) {
     return pad.host.bindings ? pad.host.bindings() : std::vector<PadBinding>{};
 }
 
@@ -49,18 +54,16 @@ RECT PictureRect(HWND widget, int dpi) {
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
-void InvalidatePicture() {
-    if (!pad.widget)
-        return;
-    const RECT picture = PictureRect(pad.widget, CurrentLook().dpi);
+void InvalidatePicture(const PadState& pad) {
+    const RECT picture = PictureRect(pad.widget, CurrentLook(pad).dpi);
     InvalidateRect(pad.widget, &picture, FALSE);
 }
 
-LRESULT OnSize(HWND widget) {
-    const PadLook look = CurrentLook();
+LRESULT OnSize(const PadState& pad, HWND widget) {
+    const PadLook look = CurrentLook(pad);
     RECT client{};
     GetClientRect(widget, &client);
-    for (const PadBinding& b : CurrentBindings()) {
+    for (const PadBinding& b : CurrentBindings(pad)) {
         if (b.pad_index < 0 || !b.box)
             continue;
         const RECT r = PadBindingBoxRect(b.pad_index, client.right, look.dpi);
@@ -71,7 +74,7 @@ LRESULT OnSize(HWND widget) {
 }
 
 // The part of the main window's composed background that lies under the widget.
-bool CopyBackground(HDC target, HWND widget, const PadLook& look, const RECT& client) {
+bool CopyBackground(const PadState& pad, HDC target, HWND widget, const PadLook& look, const RECT& client) {
     if (!look.background_bitmap || !pad.host.main_window)
         return false;
     MemoryDC source(target);
@@ -84,7 +87,7 @@ bool CopyBackground(HDC target, HWND widget, const PadLook& look, const RECT& cl
     return true;
 }
 
-void Paint(HWND widget, HDC dc) {
+void Paint(const PadState& pad, HWND widget, HDC dc) {
     RECT client{};
     GetClientRect(widget, &client);
     MemoryDC memory(dc);
@@ -92,8 +95,8 @@ void Paint(HWND widget, HDC dc) {
     if (!memory || !bitmap)
         return;
     SelectGuard select(memory.Get(), bitmap.Get());
-    const PadLook look = CurrentLook();
-    if (!CopyBackground(memory.Get(), widget, look, client))
+    const PadLook look = CurrentLook(pad);
+    if (!CopyBackground(pad, memory.Get(), widget, look, client))
         FillRect(memory.Get(), &client, WindowBrush(look));
 
     PadScene scene;
@@ -104,7 +107,7 @@ void Paint(HWND widget, HDC dc) {
     scene.velmark = pad.host.scheme == KeyScheme::velmark;
     scene.highlight = pad.highlight;
     scene.pressed = pad.pressed;
-    for (const PadBinding& b : CurrentBindings()) {
+    for (const PadBinding& b : CurrentBindings(pad)) {
         if (b.pad_index >= 0 && b.box)
             scene.captions.push_back(PadCaption{b.pad_index, b.label});
     }
@@ -112,15 +115,15 @@ void Paint(HWND widget, HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
 }
 
-LRESULT OnPaint(HWND widget) {
+LRESULT OnPaint(const PadState& pad, HWND widget) {
     PaintDC paint(widget);
     if (paint.Get())
-        Paint(widget, paint.Get());
+        Paint(pad, widget, paint.Get());
     return 0;
 }
 
-LRESULT OnBoxColour(HDC dc, HWND box) {
-    const PadLook look = CurrentLook();
+LRESULT OnBoxColour(const PadState& pad, HDC dc, HWND box) {
+    const PadLook look = CurrentLook(pad);
     if (!look.background_brush)
         return reinterpret_cast<LRESULT>(WindowBrush(look));
     // The brush is the main window's background: line its pattern up with the main window.
@@ -131,11 +134,22 @@ LRESULT OnBoxColour(HDC dc, HWND box) {
 }
 
 LRESULT CALLBACK PadWindowProc(HWND widget, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        // CreatePadWidget hands the state over; the window owns it from here on.
+        auto* state = static_cast<PadState*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
+        state->widget = widget;
+        SetWindowLongPtrW(widget, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+        return DefWindowProcW(widget, message, wparam, lparam);
+    }
+    PadState* state = StateOf(widget);
+    if (!state)
+        return DefWindowProcW(widget, message, wparam, lparam);
+    PadState& pad = *state;
     switch (message) {
         case WM_SIZE:
-            return OnSize(widget);
+            return OnSize(pad, widget);
         case WM_PAINT:
-            return OnPaint(widget);
+            return OnPaint(pad, widget);
         case WM_ERASEBKGND:
             return 1;  // painting covers everything
         case WM_COMMAND:
@@ -143,15 +157,15 @@ LRESULT CALLBACK PadWindowProc(HWND widget, UINT message, WPARAM wparam, LPARAM 
             return SendMessageW(pad.host.main_window, message, wparam, lparam);
         case WM_TIMER:
             if (wparam == kPadTimerId) {
-                PollPad();
+                PollPad(widget);
                 return 0;
             }
             break;
         case WM_CTLCOLORBTN:
-            return OnBoxColour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+            return OnBoxColour(pad, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_NCDESTROY:
-            if (widget == pad.widget)
-                ResetPadWidget();
+            SetWindowLongPtrW(widget, GWLP_USERDATA, 0);
+            delete state;
             break;
         default:
             break;
@@ -179,30 +193,37 @@ HWND CreatePadWidget(HWND parent, HINSTANCE instance, PadHost host) {
         window_class.lpszClassName = kClassName;
         registered = RegisterClassExW(&window_class) != 0;
     }
-    pad = PadState{};
-    pad.host = std::move(host);
-    pad.widget = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 10,
-                                 10, parent, nullptr, instance, nullptr);
-    return pad.widget;
+    auto state = std::make_unique<PadState>();
+    state->host = std::move(host);
+    HWND widget = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 10,
+                                  10, parent, nullptr, instance, state.get());
+    if (widget && StateOf(widget) == state.get())
+        state.release();  // the window's now: freed at WM_NCDESTROY
+    return widget;
 }
 
-void SetPadHighlight(int pad_index) {
-    if (pad_index == pad.highlight)
+void SetPadHighlight(HWND widget, int pad_index) {
+    PadState* pad = StateOf(widget);
+    if (!pad || pad_index == pad->highlight)
         return;
-    pad.highlight = pad_index;
-    InvalidatePicture();
+    pad->highlight = pad_index;
+    InvalidatePicture(*pad);
 }
 
-void PollPad() {
+void PollPad(HWND widget) {
+    PadState* state = StateOf(widget);
+    if (!state)
+        return;
+    PadState& pad = *state;
     std::uint32_t mask = 0;
     HWND main = pad.host.main_window;
     const HWND front = pad.host.foreground ? pad.host.foreground() : GetForegroundWindow();
-    if (pad.widget && IsWindowVisible(pad.widget) && IsWindowEnabled(main) && front == main) {
-        for (const PadBinding& b : CurrentBindings()) {
+    if (IsWindowVisible(pad.widget) && IsWindowEnabled(main) && front == main) {
+        for (const PadBinding& b : CurrentBindings(pad)) {
             if (b.pad_index < 0)
                 continue;
             for (const KeyInfo* key : ParseKeys(b.value)) {
-                if (KeyDown(key->vk))
+                if (KeyDown(pad, key->vk))
                     mask |= 1u << b.pad_index;
             }
         }
@@ -211,21 +232,20 @@ void PollPad() {
     if (mask == pad.pressed)
         return;
     pad.pressed = mask;
-    InvalidatePicture();
+    InvalidatePicture(pad);
 }
 
-int PadHighlight() {
-    return pad.highlight;
+int PadHighlight(HWND widget) {
+    const PadState* pad = StateOf(widget);
+    return pad ? pad->highlight : -1;
 }
 
-std::uint32_t PadPressedMask() {
-    return pad.pressed;
+std::uint32_t PadPressedMask(HWND widget) {
+    const PadState* pad = StateOf(widget);
+    return pad ? pad->pressed : 0;
 }
 
-void SetPadKeyReader(std::function<bool(unsigned vk)> key_down) {
-    key_reader = std::move(key_down);
-}
-
-void ResetPadWidget() {
-    pad = PadState{};
+void SetPadKeyReader(HWND widget, std::function<bool(unsigned vk)> key_down) {
+    if (PadState* pad = StateOf(widget))
+        pad->key_reader = std::move(key_down);
 }

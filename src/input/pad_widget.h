@@ -53,18 +53,17 @@ inline constexpr UINT_PTR kPadTimerId = 1;
 RECT PadBindingBoxRect(int pad_index, int widget_width, int dpi);
 inline constexpr UINT kPadTimerPeriod = 33;
 
+// Each widget keeps its own state in its window data; the calls below take the widget.
 // Marks the position whose box is being edited or has the focus (-1: none); repaints the
 // picture only when the mark moves.
-void SetPadHighlight(int pad_index);
+void SetPadHighlight(HWND widget, int pad_index);
 // The timer's work: lights what is held on the keyboard or pressed on a gamepad, while the
 // widget is shown and the main window is enabled and in front; clears the lights otherwise.
-void PollPad();
+void PollPad(HWND widget);
 
 // The lit state, for the window's tests.
-int PadHighlight();
-std::uint32_t PadPressedMask();
+int PadHighlight(HWND widget);
+std::uint32_t PadPressedMask(HWND widget);
 // Replaces how the poll asks whether a key is down (tests hold keys through it); a null
 // reader goes back to GetAsyncKeyState.
-void SetPadKeyReader(std::function<bool(unsigned vk)> key_down);
-// Forgets the widget when its window goes (its state starts afresh with the next one).
-void ResetPadWidget();
+void SetPadKeyReader(HWND widget, std::function<bool(unsigned vk)> key_down);

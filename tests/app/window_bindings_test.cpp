@@ -113,15 +113,15 @@ TEST_F(WindowBindings, PadPositionsSitOnTheWidgetAndLightWithTheFocus) {
     EXPECT_EQ(TextOf(jump), L"Space");
 
     window_.Command(5000, BN_SETFOCUS);
-    EXPECT_EQ(PadHighlight(), FindPadElement(L"a"));
+    EXPECT_EQ(PadHighlight(pad), FindPadElement(L"a"));
     window_.Command(5000, BN_KILLFOCUS);
-    EXPECT_EQ(PadHighlight(), -1);
+    EXPECT_EQ(PadHighlight(pad), -1);
     window_.Command(5001, BN_SETFOCUS);
-    EXPECT_EQ(PadHighlight(), 0);
+    EXPECT_EQ(PadHighlight(pad), 0);
     // While a capture or a message box runs, losing the focus keeps the mark.
     EnableWindow(window_.hwnd(), FALSE);
     window_.Command(5001, BN_KILLFOCUS);
-    EXPECT_EQ(PadHighlight(), 0);
+    EXPECT_EQ(PadHighlight(pad), 0);
     EnableWindow(window_.hwnd(), TRUE);
 }
 
@@ -152,7 +152,7 @@ TEST_F(WindowBindings, APadBoxPassesItsClickOnToTheEditor) {
     SendMessageW(pad, WM_COMMAND, MAKEWPARAM(5000, BN_CLICKED), reinterpret_cast<LPARAM>(jump));
     EXPECT_EQ(TextOf(jump), L"W");
     EXPECT_EQ(window_.Status(), L"Jump: W (not saved yet)");
-    EXPECT_EQ(PadHighlight(), FindPadElement(L"a")) << "the position edited stays marked";
+    EXPECT_EQ(PadHighlight(pad), FindPadElement(L"a")) << "the position edited stays marked";
 }
 
 }  // namespace

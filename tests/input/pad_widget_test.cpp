@@ -135,12 +135,12 @@ TEST_F(PadWidget, BoxesSitUnderTheirCaptionsAt96And144Dpi) {
 TEST_F(PadWidget, TheSameHighlightCausesNoRepaint) {
     Open(144);
     UpdateWindow(widget);
-    SetPadHighlight(-1);
+    SetPadHighlight(widget, -1);
     ValidateRect(widget, nullptr);
-    SetPadHighlight(-1);
+    SetPadHighlight(widget, -1);
     EXPECT_FALSE(Pending()) << "the current index again: nothing to paint";
-    SetPadHighlight(19);
-    EXPECT_EQ(PadHighlight(), 19);
+    SetPadHighlight(widget, 19);
+    EXPECT_EQ(PadHighlight(widget), 19);
     RECT where{};
     ASSERT_TRUE(Pending(&where));
     const RECT picture{ScaleForDpi(214, 144), ScaleForDpi(54, 144), ScaleForDpi(868 - 214, 144),
@@ -148,10 +148,26 @@ TEST_F(PadWidget, TheSameHighlightCausesNoRepaint) {
     EXPECT_TRUE(EqualRect(&where, &picture)) << "only the picture is repainted: " << where.left << ","
                                              << where.top << "," << where.right << "," << where.bottom;
     ValidateRect(widget, nullptr);
-    SetPadHighlight(19);
+    SetPadHighlight(widget, 19);
     EXPECT_FALSE(Pending());
-    SetPadHighlight(-1);
+    SetPadHighlight(widget, -1);
     EXPECT_TRUE(Pending());
+}
+
+TEST_F(PadWidget, EachWidgetKeepsItsOwnState) {
+    Open(96);
+    PadHost host;
+    host.main_window = owner.hwnd();
+    host.foreground = [this] { return front; };
+    HWND second = CreatePadWidget(owner.hwnd(), GetModuleHandleW(nullptr), host);
+    ASSERT_NE(second, nullptr);
+    SetPadHighlight(widget, 19);
+    EXPECT_EQ(PadHighlight(second), -1) << "another widget's mark is not this one's";
+    SetPadHighlight(second, 3);
+    EXPECT_EQ(PadHighlight(widget), 19);
+    DestroyWindow(second);
+    EXPECT_EQ(PadHighlight(second), -1) << "a widget that is gone has no state";
+    EXPECT_EQ(PadHighlight(widget), 19) << "and the other keeps its own";
 }
 
 TEST_F(PadWidget, PassesBoxMessagesOnToTheMainWindow) {
@@ -205,39 +221,39 @@ TEST_F(PadWidget, PollingLightsPressedButtonsOnlyWhileTheMainWindowIsInFront) {
     held_pad = GamepadReading{};
     held_pad.buttons = 0x1000 | 0x0100;  // A and the left shoulder
     front = owner.hwnd();
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), PadBit(L"a") | PadBit(L"black"));
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), PadBit(L"a") | PadBit(L"black"));
 
     // Nothing changed: no repaint.
     ValidateRect(widget, nullptr);
-    PollPad();
+    PollPad(widget);
     EXPECT_FALSE(Pending());
 
     // Another window in front: every pressed light goes within one tick; the focus mark stays.
-    SetPadHighlight(3);
+    SetPadHighlight(widget, 3);
     OwnerWindow other;
     front = other.hwnd();
     ValidateRect(widget, nullptr);
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), 0u);
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), 0u);
     EXPECT_TRUE(Pending());
-    EXPECT_EQ(PadHighlight(), 3);
+    EXPECT_EQ(PadHighlight(widget), 3);
 
     front = owner.hwnd();
-    PollPad();
-    EXPECT_NE(PadPressedMask(), 0u);
+    PollPad(widget);
+    EXPECT_NE(PadPressedMask(widget), 0u);
     // A disabled main window (a capture or a message box is running) clears them too.
     EnableWindow(owner.hwnd(), FALSE);
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), 0u);
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), 0u);
     EnableWindow(owner.hwnd(), TRUE);
     front = owner.hwnd();
-    PollPad();
-    EXPECT_NE(PadPressedMask(), 0u);
+    PollPad(widget);
+    EXPECT_NE(PadPressedMask(widget), 0u);
     // And so does a hidden widget (its page is not shown).
     ShowWindow(widget, SW_HIDE);
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), 0u);
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), 0u);
 }
 
 TEST_F(PadWidget, TheVelmarkNamingLightsTheBumpers) {
@@ -247,26 +263,27 @@ TEST_F(PadWidget, TheVelmarkNamingLightsTheBumpers) {
     held_pad.buttons = 0x0100 | 0x0200;
     held_pad.right_trigger = 31;
     front = owner.hwnd();
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), PadBit(L"left_bumper") | PadBit(L"right_bumper") | PadBit(L"right_trigger"));
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget),
+              PadBit(L"left_bumper") | PadBit(L"right_bumper") | PadBit(L"right_trigger"));
 }
 
 TEST_F(PadWidget, AHeldKeyLightsEveryPositionItDrives) {
     Open(96);
     SetGamepadReader([](unsigned, GamepadReading&) { return false; });
     unsigned held = 0;
-    SetPadKeyReader([&held](unsigned vk) { return vk == held; });
+    SetPadKeyReader(widget, [&held](unsigned vk) { return vk == held; });
     front = owner.hwnd();
     held = 'Q';  // bound to the left trigger and the right stick's click
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), PadBit(L"left_trigger") | PadBit(L"right_stick_click"));
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), PadBit(L"left_trigger") | PadBit(L"right_stick_click"));
     held = VK_SPACE;
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), PadBit(L"a"));
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), PadBit(L"a"));
     held = 'Z';  // drives nothing
-    PollPad();
-    EXPECT_EQ(PadPressedMask(), 0u);
-    SetPadKeyReader(nullptr);
+    PollPad(widget);
+    EXPECT_EQ(PadPressedMask(widget), 0u);
+    SetPadKeyReader(widget, nullptr);
 }
 
 TEST(PollXInput, ReadsThroughTheReplaceableReader) {

@@ -142,8 +142,8 @@ int wmain(int argc, wchar_t** argv) {
     ShowWindow(frame, SW_SHOW);
     if (lit) {
         SetGamepadReader(LitPad);
-        SetPadHighlight(FindPadElement(L"a"));  // the box being edited
-        PollPad();                              // polls only while the widget is shown
+        SetPadHighlight(widget, FindPadElement(L"a"));  // the box being edited
+        PollPad(widget);                              // polls only while the widget is shown
     }
     UpdateWindow(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
