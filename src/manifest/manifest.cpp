@@ -1,7 +1,5 @@
 #include "manifest/manifest.h"
 
-#include <windows.h>
-
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
