@@ -7,6 +7,7 @@
 // by the longest line divided by that line's bytes.
 //   bench_setup_unbroken.exe [runs [MiB...]]        (default 3 runs of 64 and 256 MiB)
 #include "base/handles_win.h"
+#include "bench_memory.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
 #include "setup/runner.h"
@@ -15,14 +16,10 @@
 
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -41,40 +38,6 @@ public:
     bool ok = false;
 };
 
-// Private bytes now: PrivateUsage, or PagefileUsage under Wine, which fills only that one (and
-// does not keep its peak).
-double PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    return static_cast<double>(std::max<SIZE_T>(counters.PrivateUsage, counters.PagefileUsage));
-}
-
-// The highest private bytes while it lives, sampled every millisecond on a thread of its own.
-class PeakSampler {
-public:
-    PeakSampler()
-        : highest_(PrivateBytes()), thread_([this] {
-              while (!done_.load()) {
-                  highest_ = std::max(highest_.load(), PrivateBytes());
-                  Sleep(1);
-              }
-          }) {}
-    ~PeakSampler() { Stop(); }
-    double Stop() {
-        done_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        return std::max(highest_.load(), PrivateBytes());
-    }
-
-private:
-    std::atomic<bool> done_{false};
-    std::atomic<double> highest_;
-    std::thread thread_;
-};
-
 std::wstring Interpreter() {
     wchar_t interpreter[MAX_PATH] = {};
     ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
@@ -88,12 +51,12 @@ double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder,
     DroppingReport report;
     OneStepRun run(L"Unbroken", command, folder.path());
     run.work.report = &report;
-    const double before = PrivateBytes();
-    PeakSampler sampler;
-    const double start = Now();
-    SetupWorker(run.work);
-    const double elapsed = Now() - start;
-    peak = sampler.Stop() - before;
+    double elapsed = 0;
+    peak = MeasureMemory([&](auto) {
+               const double start = Now();
+               SetupWorker(run.work);
+               elapsed = Now() - start;
+           }).peak;
     run.log.Reset();
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW(folder.PathOf(L"setup.log").c_str(), GetFileExInfoStandard, &data);
