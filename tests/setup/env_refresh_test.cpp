@@ -54,9 +54,16 @@ TEST(RegistryPath, ReadsBothTypesExpandsReferencesAndGivesEmptyOtherwise) {
 }
 
 TEST(RegistryPath, TheMachinePathOfThisSystemReads) {
-    const std::wstring machine = ReadRegistryPath(
-        HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment");
-    EXPECT_THAT(Utf8(ToLower(machine)), ::testing::HasSubstr("system32"));
+    const wchar_t* subkey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+    const std::wstring machine = ReadRegistryPath(HKEY_LOCAL_MACHINE, subkey);
+    // When it reads empty, say what the registry answered (seen once in a new prefix, not since).
+    DWORD type = 0;
+    DWORD size = 0;
+    const LSTATUS status =
+        RegGetValueW(HKEY_LOCAL_MACHINE, subkey, L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     &type, nullptr, &size);
+    EXPECT_THAT(Utf8(ToLower(machine)), ::testing::HasSubstr("system32"))
+        << "RegGetValueW: status " << status << ", type " << type << ", " << size << " bytes";
     EXPECT_EQ(machine.find(L'%'), std::wstring::npos) << "references are expanded";
 }
 
