@@ -9,6 +9,13 @@
 #include <atomic>
 #include <string>
 
+// The command line the setup runs `command` with: the command interpreter, as a build step.
+inline std::wstring InterpreterLine(const std::wstring& command) {
+    wchar_t interpreter[MAX_PATH] = {};
+    ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
+    return L"\"" + std::wstring(interpreter) + L"\" /d /s /c \"" + command + L"\"";
+}
+
 // The run's work, with everything it needs but the report: its own cancel flag, job and
 // setup.log in `folder`, which live as long as this value.
 struct OneStepRun {

@@ -75,10 +75,7 @@ double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder,
 }
 
 double AloneToAFile(const std::wstring& command, const IniTempFolder& folder) {
-    wchar_t interpreter[MAX_PATH] = {};
-    ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
-    std::wstring line = L"\"" + std::wstring(interpreter) + L"\" /d /s /c \"" + command + L" > \"" +
-                        folder.PathOf(L"alone.txt") + L"\"\"";
+    std::wstring line = InterpreterLine(command + L" > \"" + folder.PathOf(L"alone.txt") + L"\"");
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};

@@ -38,12 +38,6 @@ public:
     bool ok = false;
 };
 
-std::wstring Interpreter() {
-    wchar_t interpreter[MAX_PATH] = {};
-    ExpandEnvironmentStringsW(L"%ComSpec%", interpreter, MAX_PATH);
-    return interpreter;
-}
-
 // Milliseconds through the setup, and in `peak` the most private bytes it held above what the
 // process held before; false in `ok` when the run failed or the log lost bytes.
 double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder, long long bytes, bool& ok,
@@ -80,7 +74,7 @@ double BareReader(const std::wstring& command, const IniTempFolder& folder) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = write_raw;
     startup.hStdError = write_raw;
-    std::wstring line = L"\"" + Interpreter() + L"\" /d /s /c \"" + command + L"\"";
+    std::wstring line = InterpreterLine(command);
     PROCESS_INFORMATION started{};
     const double start = Now();
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
