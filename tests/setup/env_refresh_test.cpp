@@ -53,17 +53,26 @@ TEST(RegistryPath, ReadsBothTypesExpandsReferencesAndGivesEmptyOtherwise) {
     EXPECT_EQ(ReadRegistryPath(HKEY_CURRENT_USER, key.subkey() + L"\\missing"), L"");
 }
 
-TEST(RegistryPath, TheMachinePathOfThisSystemReads) {
+TEST(RegistryPath, TheMachinePathOfThisSystemReadsAsTheSystemReadsIt) {
     const wchar_t* subkey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+    // The system's own read, expanded by the registry itself (RRF_RT_REG_SZ takes REG_EXPAND_SZ too
+    // when expanding).
+    std::wstring expected(512, L'\0');
+    LSTATUS status = ERROR_MORE_DATA;
+    while (status == ERROR_MORE_DATA && expected.size() < 1u << 20) {
+        DWORD bytes = static_cast<DWORD>(expected.size() * sizeof(wchar_t));
+        status = RegGetValueW(HKEY_LOCAL_MACHINE, subkey, L"Path", RRF_RT_REG_SZ, nullptr, expected.data(), &bytes);
+        if (status == ERROR_MORE_DATA)
+            expected.resize(expected.size() * 2);
+    }
+    expected.resize(status == ERROR_SUCCESS ? expected.find(L'\0') : 0);
+    // A Wine prefix has been seen, once, without the value for a moment: that is the system's state,
+    // not the reader's; the reader must still agree with it.
+    if (expected.empty())
+        GTEST_SKIP() << "this system has no machine Path (RegGetValueW status " << status << ")";
     const std::wstring machine = ReadRegistryPath(HKEY_LOCAL_MACHINE, subkey);
-    // When it reads empty, say what the registry answered (seen once in a new prefix, not since).
-    DWORD type = 0;
-    DWORD size = 0;
-    const LSTATUS status =
-        RegGetValueW(HKEY_LOCAL_MACHINE, subkey, L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                     &type, nullptr, &size);
-    EXPECT_THAT(Utf8(ToLower(machine)), ::testing::HasSubstr("system32"))
-        << "RegGetValueW: status " << status << ", type " << type << ", " << size << " bytes";
+    EXPECT_EQ(machine, expected);
+    EXPECT_THAT(Utf8(ToLower(machine)), ::testing::HasSubstr("system32"));
     EXPECT_EQ(machine.find(L'%'), std::wstring::npos) << "references are expanded";
 }
 
