@@ -61,7 +61,8 @@ TEST(RegistryPath, TheMachinePathOfThisSystemReadsAsTheSystemReadsIt) {
     LSTATUS status = ERROR_MORE_DATA;
     while (status == ERROR_MORE_DATA && expected.size() < 1u << 20) {
         DWORD bytes = static_cast<DWORD>(expected.size() * sizeof(wchar_t));
-        status = RegGetValueW(HKEY_LOCAL_MACHINE, subkey, L"Path", RRF_RT_REG_SZ, nullptr, expected.data(), &bytes);
+        status = RegGetValueW(HKEY_LOCAL_MACHINE, subkey, L"Path", RRF_RT_REG_SZ, nullptr, expected.data(),
+                              &bytes);
         if (status == ERROR_MORE_DATA)
             expected.resize(expected.size() * 2);
     }
