@@ -31,13 +31,35 @@ bool IsUtf8(std::string_view bytes, std::wstring& scratch) {
 
 }  // namespace
 
+UINT UsableOemCodePage(UINT reported) {
+    // 0 to 3 stand for "the process's own" code pages (a locale without an OEM code page
+    // answers 1), the UTF ones are what failed in the first place, and the symbol one maps
+    // bytes to private characters.
+    if (reported <= CP_THREAD_ACP || reported == CP_SYMBOL || reported == CP_UTF7 || reported == CP_UTF8 ||
+        !IsValidCodePage(reported))
+        return 437;
+    return reported;
+}
+
+UINT SystemOemCodePage() {
+    static const UINT code_page = [] {
+        UINT reported = 0;
+        if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTCODEPAGE | LOCALE_RETURN_NUMBER,
+                           reinterpret_cast<LPWSTR>(&reported),
+                           sizeof(reported) / sizeof(wchar_t)) != sizeof(reported) / sizeof(wchar_t))
+            reported = 0;
+        return UsableOemCodePage(reported);
+    }();
+    return code_page;
+}
+
 // Plain ASCII, most of any build's output, reads the same either way and is widened directly.
 void DecodeOutputLine(std::string_view bytes, std::wstring& text) {
     if (IsAscii(bytes)) {
         text.assign(bytes.begin(), bytes.end());
         return;
     }
-    if (!Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, text) && !Decode(bytes, GetOEMCP(), 0, text))
+    if (!Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, text) && !Decode(bytes, SystemOemCodePage(), 0, text))
         text.clear();
 }
 

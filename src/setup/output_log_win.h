@@ -10,8 +10,16 @@
 
 #include "base/handles_win.h"
 
-// UTF-8 when the bytes are valid UTF-8, else the OEM code page: each line (or piece of a
-// line) is decided by itself.
+// The OEM code page of the system locale, the one console programs write in. Not GetOEMCP():
+// in a process whose manifest asks for the UTF-8 code page (this launcher's does) that answers
+// 65001, which would read a line that is not UTF-8 as UTF-8 again.
+UINT SystemOemCodePage();
+// `reported` when it names a code page that can decode a line that is not UTF-8; else 437, the
+// OEM code page of the US system locale, which gives every byte a character.
+UINT UsableOemCodePage(UINT reported);
+
+// UTF-8 when the bytes are valid UTF-8, else the system's OEM code page: each line (or piece
+// of a line) is decided by itself.
 void DecodeOutputLine(std::string_view bytes, std::wstring& text);
 
 // The setup log's bytes for output lines that come in pieces (LineCutter): exactly what each
@@ -24,7 +32,7 @@ class OutputLogEncoder {
 public:
     using Sink = std::function<void(std::string_view bytes)>;
 
-    explicit OutputLogEncoder(Sink sink, UINT oem_code_page = GetOEMCP(),
+    explicit OutputLogEncoder(Sink sink, UINT oem_code_page = SystemOemCodePage(),
                               std::size_t memory_limit = std::size_t{1} << 20);
     OutputLogEncoder(const OutputLogEncoder&) = delete;
     OutputLogEncoder& operator=(const OutputLogEncoder&) = delete;

@@ -14,6 +14,7 @@
 
 #include "app/console_setup.h"
 #include "app/startup.h"
+#include "app/window_state.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
@@ -553,6 +554,69 @@ TEST(ConsoleSetup, SetsTheDemoUpFromItsDisc) {
     const Launcher again = RunSetup({L"--setup", L"--manifest", manifest});
     EXPECT_EQ(again.exit_code(), 0);
     EXPECT_EQ(again.err(), "Lanternfall is already set up. Pass --yes to set it up again.\r\n");
+}
+
+// The system's OEM code page as the registry keeps it, where the launcher does not look: the
+// character it gives byte 0xE9 (Θ in code page 437), in UTF-8.
+std::string SystemOemE9() {
+    wchar_t value[16] = {};
+    DWORD size = sizeof(value);
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"OEMCP",
+                           RRF_RT_REG_SZ, nullptr, value, &size),
+              ERROR_SUCCESS);
+    const UINT code_page = static_cast<UINT>(_wtoi(value));
+    EXPECT_NE(code_page, static_cast<UINT>(CP_UTF8)) << "this system has no OEM code page of its own";
+    wchar_t decoded[2] = {};
+    EXPECT_EQ(MultiByteToWideChar(code_page, 0, "\xE9", 1, decoded, 2), 1) << code_page;
+    return ToUtf8(std::wstring(decoded, 1));
+}
+
+// A step that prints "caf" and byte 0xE9 (not UTF-8), then "café" in UTF-8.
+std::wstring MixedOutputManifest(const IniTempFolder& folder, const std::string& title) {
+    const std::wstring output = folder.Write(L"mixed.txt", "caf\xE9\ncaf\xC3\xA9\n");
+    return folder.Write(L"launcher.ini", "[game]\ntitle=" + title +
+                                             "\nexe=game.exe\n[step.print]\nlabel=Print\n" +
+                                             "command=type \"" + ToUtf8(output) + "\"\n");
+}
+
+// Under the launcher's own manifest, which asks for the UTF-8 code page, so that the process's
+// own idea of the OEM code page is 65001.
+TEST(ConsoleSetup, OutputThatIsNotUtf8IsReadInTheSystemsOemCodePage) {
+    IniTempFolder folder;
+    const std::wstring manifest = MixedOutputManifest(folder, "Code page test");
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest});
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    const std::string lines = "\r\ncaf" + SystemOemE9() + "\r\ncaf\xC3\xA9\r\n";
+    EXPECT_EQ(SystemOemE9(), "\xCE\x98") << "Wine's system locale has code page 437";
+    EXPECT_NE(run.out().find(lines), std::string::npos) << run.out();
+    EXPECT_EQ(run.out(), FileBytes(folder.PathOf(L"setup.log")));
+}
+
+TEST(ConsoleSetup, TheWindowsLogViewReadsOutputThatIsNotUtf8InTheSystemsOemCodePage) {
+    IniTempFolder folder;
+    const std::wstring title = L"Code page window test " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring manifest = MixedOutputManifest(folder, ToUtf8(title));
+    LauncherProcess launcher;
+    ASSERT_TRUE(launcher.Start({L"--manifest", manifest}));
+    HWND window = launcher.WaitForWindow(L"Corvane", WindowTitle(title));
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(kIdRunSetup, BN_CLICKED), 0);
+
+    const std::wstring lines = L"\r\ncaf" + FromUtf8(SystemOemE9()) + L"\r\ncaf\u00E9\r\n";
+    std::wstring view;
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < 30000; Sleep(50)) {
+        wchar_t text[4096] = {};
+        DWORD_PTR copied = 0;
+        if (SendMessageTimeoutW(GetDlgItem(window, kIdSetupLog), WM_GETTEXT, 4096,
+                                reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied))
+            view = text;
+        if (view.find(L"Setup finished.") != std::wstring::npos)
+            break;
+    }
+    EXPECT_NE(view.find(lines), std::wstring::npos) << ToUtf8(view);
+    EXPECT_NE(FileBytes(folder.PathOf(L"setup.log")).find(ToUtf8(lines)), std::string::npos);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(launcher.WaitForExit());
 }
 
 }  // namespace

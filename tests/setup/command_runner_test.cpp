@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "setup/line_cutter.h"
+#include "setup/output_log_win.h"
 #include "setup_fixture.h"
 
 #include <gmock/gmock.h>
@@ -52,10 +53,32 @@ TEST_F(CommandRunner, InvalidUtf8LineInTheOemCodePageAndTheNextAsUtf8) {
     // "\x82" and "\xA0" alone are not UTF-8; the second line is "café" in UTF-8.
     const std::wstring file = WriteBytes(folder.PathOf(L"mixed.txt"), "x\x82y\xA0\r\ncaf\xC3\xA9\r\n");
     EXPECT_EQ(Command(L"type \"" + file + L"\""), 0);
+    // The system's OEM code page as the registry keeps it: not this process's GetOEMCP(), which
+    // under a manifest that asks for the UTF-8 code page answers 65001.
+    wchar_t code_page[16] = {};
+    DWORD size = sizeof(code_page);
+    ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"OEMCP",
+                           RRF_RT_REG_SZ, nullptr, code_page, &size),
+              ERROR_SUCCESS);
     wchar_t oem[8] = {};
     const char bytes[] = "x\x82y\xA0";
-    MultiByteToWideChar(GetOEMCP(), 0, bytes, 4, oem, 8);
+    MultiByteToWideChar(static_cast<UINT>(_wtoi(code_page)), 0, bytes, 4, oem, 8);
     EXPECT_THAT(report.LogLines(), ElementsAre(std::wstring(oem), std::wstring(L"caf\u00E9")));
+}
+
+// What the system locale reports as its OEM code page is used unless it cannot decode a line
+// that failed as UTF-8: then 437, which gives every byte a character.
+TEST(OemCodePage, ThePlaceholdersAndTheUtfCodePagesGive437) {
+    struct Case {
+        UINT reported;
+        UINT used;
+    };
+    const Case cases[] = {{437, 437},     {850, 850},      {866, 866},           {932, 932},
+                          {CP_ACP, 437},  {CP_OEMCP, 437}, {CP_THREAD_ACP, 437}, {CP_SYMBOL, 437},
+                          {CP_UTF7, 437}, {CP_UTF8, 437},  {12345, 437}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UsableOemCodePage(c.reported), c.used) << c.reported;
+    EXPECT_NE(SystemOemCodePage(), static_cast<UINT>(CP_UTF8));
 }
 
 TEST_F(CommandRunner, QuietLinesGoOnlyToTheCapture) {
