@@ -7,7 +7,7 @@
 // alone takes to hold as much of these lines as the log view keeps, 4,000,000 characters: the
 // least any run that shows them in that edit can cost.)
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
-#include "app/pages/setup_page.h"
+#include "app/log_view.h"
 #include "base/handles_win.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
@@ -46,7 +46,7 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             text.reset(reinterpret_cast<std::wstring*>(lparam));
         if (message == kMessages.log) {
             if (g_viewer->append)
-                AppendBoundedLog(g_viewer->log, *text);
+                AppendToLogView(g_viewer->log, *text);
             g_viewer->report->LogPieceTaken();
         }
         if (message == kMessages.done)
@@ -123,11 +123,10 @@ int wmain(int argc, wchar_t** argv) {
     Viewer viewer;
     viewer.window = CreateWindowExW(0, window_class.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                     nullptr, nullptr, window_class.hInstance, nullptr);
+    RegisterLogView(window_class.hInstance);
     viewer.log =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, 0,
-                        0, 780, 560, viewer.window, nullptr, window_class.hInstance, nullptr);
-    SendMessageW(viewer.log, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+        CreateWindowExW(WS_EX_CLIENTEDGE, kLogViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                        0, 0, 780, 560, viewer.window, nullptr, window_class.hInstance, nullptr);
     SendMessageW(viewer.log, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     g_viewer = &viewer;
 

@@ -21,7 +21,7 @@ endif()
 
 set(system_dlls
     kernel32 user32 gdi32 comctl32 uxtheme gdiplus windowscodecs ole32 oleaut32 shell32 shlwapi
-    bcrypt msimg32 dwmapi advapi32 comdlg32 version psapi ntdll msvcrt ucrtbase)
+    bcrypt msimg32 dwmapi advapi32 comdlg32 version oleacc psapi ntdll msvcrt ucrtbase)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
 foreach(line IN LISTS imports)
     string(REGEX REPLACE "DLL Name: " "" dll "${line}")

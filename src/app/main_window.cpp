@@ -9,8 +9,8 @@
 #include "app/background.h"
 #include "app/commands.h"
 #include "app/layout.h"
-#include "app/page_scroll.h"
 #include "app/page_rows.h"
+#include "app/page_scroll.h"
 #include "app/pages/launcher_page.h"
 #include "app/pages/settings_page.h"
 #include "app/pages/setup_page.h"
@@ -114,6 +114,10 @@ LRESULT OnVScroll(MainWindow& w, const Message& m) {
 }
 
 LRESULT OnTimer(MainWindow& w, const Message& m) {
+    if (m.wparam == kLogTakenTimerId) {
+        OnLogTakenTimer(w);
+        return 0;
+    }
     if (m.wparam != kPreviewTimerId)
         return m.Default();
     FinishLaunchPreview(w);

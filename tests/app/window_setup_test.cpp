@@ -264,6 +264,74 @@ TEST_F(WindowSetup, TwoHundredThousandLinesReachTheLogWhileTheWindowStaysRespons
     EXPECT_THAT(Utf8(view), HasSubstr(ChattyLine(kLines, kLines) + "\r\n== Chatty: done (exit code 0, "));
 }
 
+TEST_F(WindowSetup, TwoHundredThousandLinesReachFileAndViewInOrderAndTheStatusLineAnswersThroughout) {
+    constexpr int kLines = 200000;
+    Open("done_when=built.txt\n", "[step.chatty]\nlabel=Chatty\ncommand=HELPER chatty 200000\n");
+    HWND status = GetWindow(window_.Child(102), GW_HWNDPREV);
+    std::atomic<bool> finished_seen{false};
+    std::atomic<int> asked{0};
+    std::atomic<int> answered{0};
+    std::atomic<int> finished_answers{0};
+    // From the click until a second after the status says the run finished, another thread
+    // keeps asking the status line for its text; every question must be answered (the limit
+    // is generous: this is not a timing test).
+    std::thread sender([&] {
+        DWORD finished_at = 0;
+        const DWORD give_up = GetTickCount() + 120000;
+        while (GetTickCount() < give_up) {
+            wchar_t text[128] = {};
+            DWORD_PTR got = 0;
+            asked += 1;
+            if (!SendMessageTimeoutW(status, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                     30000, &got))
+                return;
+            answered += 1;
+            if (std::wstring(text) == L"Setup finished. Press Play.") {
+                finished_answers += 1;
+                if (!finished_at)
+                    finished_at = GetTickCount();
+            }
+            if (finished_at && GetTickCount() - finished_at >= 1000) {
+                finished_seen = true;
+                return;
+            }
+            Sleep(5);
+        }
+    });
+    window_.Command(113);
+    const bool ended = window_.PumpUntil([&] { return !Running(); }, 120000);
+    // The sender's questions keep the window's thread waking until it has its second.
+    const ULONGLONG give_up = GetTickCount64() + 120000;
+    while (!finished_seen && GetTickCount64() < give_up) {
+        window_.Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    const bool second_after = finished_seen.load();
+    sender.join();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(second_after);
+    EXPECT_GT(asked.load(), 1);
+    EXPECT_EQ(answered.load(), asked.load()) << "every question to the status line was answered";
+    EXPECT_GT(finished_answers.load(), 0);
+    EXPECT_EQ(window_.Status(), L"Setup finished. Press Play.");
+
+    const std::string file = SetupLog();
+    std::string expected;
+    for (int i = 1; i <= kLines; ++i)
+        expected += ChattyLine(i, kLines) + "\r\n";
+    const std::size_t heading = file.find("== Chatty\r\n");
+    ASSERT_NE(heading, std::string::npos);
+    EXPECT_NE(file.find(expected, heading), std::string::npos) << "every line, in order";
+    // The view holds the log's newest part (its bound is below these 10 M characters): the
+    // file's text from one of its line starts on, the last line included.
+    const std::string view = Utf8(Log());
+    ASSERT_GE(file.size(), view.size());
+    EXPECT_GT(view.size(), 2000000u);
+    EXPECT_EQ(file.substr(file.size() - view.size()), view);
+    EXPECT_EQ(file[file.size() - view.size() - 1], '\n') << "the view starts at a line start";
+    EXPECT_THAT(view, HasSubstr(ChattyLine(kLines, kLines) + "\r\n== Chatty: done (exit code 0, "));
+}
+
 TEST_F(WindowSetup, PostsRefusedByAFullQueueAreKeptAndTheRunStillEnds) {
     std::atomic<unsigned> calls{0};
     std::atomic<unsigned> refused{0};

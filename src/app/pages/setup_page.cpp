@@ -11,6 +11,7 @@
 #include "app/app_messages.h"
 #include "app/file_dialog.h"
 #include "app/layout.h"
+#include "app/log_view.h"
 #include "app/page_plan.h"
 #include "app/window_state.h"
 #include "base/errors.h"
@@ -25,8 +26,6 @@
 #include "setup/setup_work.h"
 
 namespace {
-
-constexpr LRESULT kLogLimit = 4000000;
 
 const wchar_t* Mark(std::int32_t state) {
     switch (static_cast<StepState>(state)) {
@@ -228,15 +227,10 @@ void CancelSetupCommand(MainWindow& w) {
     w.SetStatus(L"Cancelling\u2026");
 }
 
-void AppendBoundedLog(HWND log, const std::wstring& text) {
-    LRESULT length = GetWindowTextLengthW(log);
-    if (length > kLogLimit) {
-        SendMessageW(log, EM_SETSEL, 0, length / 2);
-        SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-        length = GetWindowTextLengthW(log);
-    }
-    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+void OnLogTakenTimer(MainWindow& w) {
+    KillTimer(w.window, kLogTakenTimerId);
+    if (w.setup_report)
+        w.setup_report->LogPieceTaken();
 }
 
 namespace {
@@ -285,9 +279,14 @@ LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam) 
     switch (id) {
         case WM_APP_SETUP_LOG:
             if (const auto text = TakeText(lparam); text && w.setup_log)
-                AppendBoundedLog(w.setup_log, *text);
-            if (w.setup_report)
-                w.setup_report->LogPieceTaken();  // the worker may send the next piece
+                AppendToLogView(w.setup_log, *text);
+            if (!w.setup_report)
+                return 0;
+            // The worker may send the next piece at once, unless the player's input, painting
+            // or a timer waits: a posted piece would be taken before them every time.
+            if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) == 0 ||
+                !SetTimer(w.window, kLogTakenTimerId, USER_TIMER_MINIMUM, nullptr))
+                w.setup_report->LogPieceTaken();
             return 0;
         case WM_APP_STEP_STATE:  // wParam: the step's row, lParam: its StepState
             if (wparam < w.step_states.size())
@@ -354,10 +353,10 @@ void PlanSetupRows(PagePlan& plan) {
     Row(plan, progress).fixed_height = 16;
     const int log = AddRow(plan, 0, RowKind::SetupLog);
     Row(plan, log).fixed_height = 170;
-    PlannedWindow& setup_log =
-        PlanEdit(plan, log, kIdSetupLog, WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE);
-    setup_log.name = &w.setup_log;
-    setup_log.then = [](HWND edit) { SendMessageW(edit, EM_LIMITTEXT, 0x7FFFFFFE, 0); };
+    RegisterLogView(Instance(w));
+    Plan(plan, log, kControl, kLogViewClass, L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, kIdSetupLog,
+         WS_EX_CLIENTEDGE)
+        .name = &w.setup_log;
     PlannedWindow& bar = Plan(plan, progress, kControl, PROGRESS_CLASSW, L"", 0, kIdProgress);
     bar.name = &w.progress;
     bar.then = [](HWND made) { SendMessageW(made, PBM_SETRANGE32, 0, 1000); };

@@ -44,9 +44,10 @@ LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam);
 
 // Cancel: the run stops after the command it is in, and that command's processes end now.
 void CancelSetupCommand(MainWindow& w);
-// Appends to a read-only log edit, first dropping its older half when it holds more than
-// 4,000,000 characters.
-void AppendBoundedLog(HWND log, const std::wstring& text);
+// A log piece is acknowledged to the worker from this timer of the main window when input,
+// painting or timers were waiting as it was taken (so pieces never crowd them out).
+inline constexpr UINT_PTR kLogTakenTimerId = 2;
+void OnLogTakenTimer(MainWindow& w);
 
 // The Setup page's rows, into the window's plan (page_plan.h).
 void PlanSetupRows(PagePlan& plan);
