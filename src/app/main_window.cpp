@@ -136,6 +136,10 @@ LRESULT OnMeasureItem(MainWindow& w, const Message& m) {
 
 LRESULT OnDrawItem(MainWindow& w, const Message& m) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(m.lparam);
+    if (item->hwndItem && item->hwndItem == w.step_list) {
+        DrawStepList(w, *item);
+        return TRUE;
+    }
     if (item->CtlID != kIdNavigation || item->itemID == static_cast<UINT>(-1))
         return m.Default();
     DrawNavigationItem(w, *item);

@@ -2,16 +2,20 @@
 // BlendRect.
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/paint.h"
+#include "app/step_marks.h"
 #include "app/window_state.h"
 #include "base/gdi_win.h"
+#include "base/window_text_win.h"
 #include "support/art_fixture.h"
 #include "support/pe_fixture.h"
+#include "support/setup_helpers.h"
 #include "window_fixture.h"
 
 #include <commctrl.h>
@@ -298,6 +302,92 @@ TEST_F(WindowPaintOverPicture, CheckboxesOverThePicture) {
     EXPECT_EQ(CustomDrawCheckbox(window_.state(), draw), CDRF_SKIPDEFAULT);
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(144, 144, 144)) << "disabled";
     EnableWindow(box, TRUE);
+}
+
+// Each mark is asked of the list's font, then of the fallback faces, and drawn as a shape when
+// none has it. Wine's Tahoma has the dash but none of the other marks, and Marlett none.
+TEST(StepMarks, TheListsFontAFallbackFaceThatHasTheGlyphOrAShape) {
+    const wchar_t* const none[] = {L"No such face anywhere"};
+    const wchar_t* const tahoma[] = {L"No such face anywhere", L"Tahoma"};
+    struct Case {
+        const wchar_t* list_face;
+        std::span<const wchar_t* const> fallbacks;
+        wchar_t mark;
+        MarkSource source;
+        const wchar_t* face;
+    };
+    const Case cases[] = {
+        {L"Tahoma", none, L'\u25CB', MarkSource::Shape, L""},
+        {L"Tahoma", none, L'\u25B6', MarkSource::Shape, L""},
+        {L"Tahoma", none, L'\u2714', MarkSource::Shape, L""},
+        {L"Tahoma", none, L'\u2716', MarkSource::Shape, L""},
+        {L"Tahoma", none, L'\u2013', MarkSource::ListFont, L""},
+        {L"Marlett", none, L'\u2013', MarkSource::Shape, L""},
+        {L"Marlett", tahoma, L'\u2013', MarkSource::FallbackFont, L"Tahoma"},
+        {L"Marlett", tahoma, L'\u2714', MarkSource::Shape, L""},
+    };
+    Canvas canvas(8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << Utf8(c.list_face) << " U+" << std::hex << static_cast<int>(c.mark));
+        const OwnedFont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                                         0, 0, c.list_face));
+        const MarkChoice choice = ChooseMarkSource(canvas.dc(), font.Get(), c.mark, c.fallbacks);
+        EXPECT_EQ(choice.source, c.source);
+        EXPECT_EQ(choice.face, c.face);
+    }
+}
+
+// The step list's text stays what it was (a mark, three spaces, the name), while each mark
+// draws as something of its own: under fonts without the marks' glyphs they used to be the
+// same empty box.
+TEST(StepMarks, EveryStepStateShowsAMarkOfItsOwn) {
+    IniTempFolder folder;
+    TestWindow window;
+    ASSERT_TRUE(window.Open(folder.Write(L"launcher.ini",
+                                         "[game]\nexe=game.exe\n[setup]\n"
+                                         "[step.a]\nlabel=A\ncommand=echo a\n"
+                                         "[step.b]\nlabel=B\ncommand=echo b\n"
+                                         "[step.c]\nlabel=C\ncommand=echo c\n")))
+        << window.error();
+    const int states[] = {0, 1, 2, 4, 3};  // pending, running, done, failed, skipped
+    for (int row = 0; row < 5; ++row)
+        SendMessageW(window.hwnd(), 0x8004 /* step state */, row, states[row]);
+    HWND steps = window.state().step_list;
+    wchar_t class_name[16] = {};
+    GetClassNameW(steps, class_name, 16);
+    EXPECT_STREQ(class_name, L"Static");
+    EXPECT_EQ(TextOf(steps),
+              L"\u25CB   Check the required tools\r\n\u25B6   Game files (not needed)\r\n"
+              L"\u2714   A\r\n\u2716   B\r\n\u2013   C  (skipped: already done)");
+
+    RECT client{};
+    GetClientRect(steps, &client);
+    Canvas canvas(client.right, client.bottom);
+    canvas.Fill(RGB(255, 0, 255));
+    SendMessageW(steps, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+    const COLORREF paper = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(canvas.At(client.right - 1, client.bottom - 1), paper) << "the list paints its background";
+
+    // Each line's mark, up to where its name starts, as ink or paper.
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(steps, WM_GETFONT, 0, 0));
+    const SelectGuard selected(canvas.dc(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(canvas.dc(), &metrics);
+    std::vector<std::vector<bool>> marks;
+    for (int row = 0; row < 5; ++row) {
+        SIZE lead{};
+        GetTextExtentPoint32W(canvas.dc(), L"\u25CB   ", 4, &lead);
+        std::vector<bool> ink;
+        for (int y = row * metrics.tmHeight; y < (row + 1) * metrics.tmHeight; ++y)
+            for (int x = 0; x < lead.cx; ++x)
+                ink.push_back(canvas.At(x, y) != paper);
+        EXPECT_NE(std::count(ink.begin(), ink.end(), true), 0) << "row " << row << " shows no mark";
+        marks.push_back(std::move(ink));
+    }
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b)
+            EXPECT_NE(marks[a], marks[b]) << "rows " << a << " and " << b << " show the same mark";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/layout.h"
 #include "app/log_view.h"
 #include "app/page_plan.h"
+#include "app/paint.h"
+#include "app/step_marks.h"
 #include "app/window_state.h"
 #include "base/errors.h"
 #include "base/text.h"
@@ -58,8 +60,20 @@ std::wstring StepListText(MainWindow& w) {
 }
 
 void RefreshStepList(MainWindow& w) {
-    if (w.step_list)
-        SetWindowTextW(w.step_list, StepListText(w).c_str());
+    if (!w.step_list)
+        return;
+    SetWindowTextW(w.step_list, StepListText(w).c_str());
+    InvalidateRect(w.step_list, nullptr, TRUE);
+}
+
+void DrawStepList(MainWindow& w, const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    // The colours and the brush the static would have drawn itself with.
+    const HBRUSH brush = StaticColors(w, dc, item.hwndItem);
+    FillRect(dc, &item.rcItem, brush);
+    SetBkMode(dc, TRANSPARENT);
+    DrawStepListText(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)),
+                     TextOf(item.hwndItem), item.rcItem, w.dpi);
 }
 
 std::wstring GameCopyNoteText(MainWindow& w) {
@@ -345,7 +359,8 @@ void PlanSetupRows(PagePlan& plan) {
     }
 
     const int steps = AddRow(plan, 0);
-    PlanStatic(plan, steps, kControl, StepListText(w)).name = &w.step_list;
+    // Drawn by the page (DrawStepList), so that its marks show in any font.
+    PlanStatic(plan, steps, kControl, StepListText(w), SS_OWNERDRAW).name = &w.step_list;
     Row(plan, steps).grow_to_text = true;
 
     // The log is made before the progress bar (tab order), but the bar's row comes first.

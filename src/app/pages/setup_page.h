@@ -15,6 +15,8 @@ void RefreshGameCopyNote(MainWindow& w);
 // What those two show (the pages are made showing it).
 std::wstring StepListText(MainWindow& w);
 std::wstring GameCopyNoteText(MainWindow& w);
+// WM_DRAWITEM of the owner-drawn step list: its text, with marks that show in any font.
+void DrawStepList(MainWindow& w, const DRAWITEMSTRUCT& item);
 void RefreshRunSetupButton(MainWindow& w, bool mark_done);
 void SetSetupRunning(MainWindow& w, bool running);
 
