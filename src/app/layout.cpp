@@ -303,6 +303,9 @@ FrameBoxes PlaceFrame(MainWindow& w, const LayoutFrame& f, int content_height) {
     b.open_folder = {folder_x, bar, bar_width, bar_height};
     b.reset = {w.Scale(kMargin), bar, w.Scale(kBarButtonWidth + 40), bar_height};
     b.quit = {-100, -100, 1, 1};
+    // In the margin under the buttons, so that nothing else moves when it shows.
+    b.pad_hint = {w.Scale(kMargin), bar + bar_height + w.Scale(1), f.content_right - w.Scale(kMargin),
+                  w.Scale(15)};
     b.client_height = bar + bar_height + w.Scale(16);
     return b;
 }
@@ -318,6 +321,7 @@ void MoveFrame(MainWindow& w, const FrameBoxes& b) {
     Move(w.open_folder, b.open_folder);
     Move(w.reset, b.reset);
     Move(w.quit, b.quit);
+    Move(w.pad_hint, b.pad_hint);
 }
 
 // Sizes the window so that its client area is exactly client_width x client_height. The first

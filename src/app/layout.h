@@ -50,6 +50,7 @@ struct FrameBoxes {
     PartBox save;
     PartBox play;
     PartBox quit;
+    PartBox pad_hint;
     int client_height = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "app/background.h"
 #include "app/commands.h"
 #include "app/layout.h"
+#include "app/pad_control.h"
 #include "app/page_rows.h"
 #include "app/page_scroll.h"
 #include "app/pages/launcher_page.h"
@@ -62,6 +63,7 @@ LRESULT OnCreate(MainWindow& w) {
     RefreshStatusLine(w);
     // Installed once the windows exist: the hook would be called for every window made.
     StartFocusTracking(w);
+    StartPadNavigation(w);
     return 0;
 }
 
@@ -80,6 +82,7 @@ LRESULT OnDestroy(MainWindow& w) {
     EndSetupRunForDestroy(w);
     SetBackgroundChangedHandler({});
     StopFocusTracking(w);
+    StopPadNavigation(w);
     w.background_brush.Reset();
     w.background_bitmap.Reset();
     PostQuitMessage(0);
@@ -114,6 +117,10 @@ LRESULT OnVScroll(MainWindow& w, const Message& m) {
 }
 
 LRESULT OnTimer(MainWindow& w, const Message& m) {
+    if (m.wparam == kPadNavigationTimerId) {
+        OnPadTimer(w);  // may end the window: nothing of it is used after
+        return 0;
+    }
     if (m.wparam == kLogTakenTimerId) {
         OnLogTakenTimer(w);
         return 0;
@@ -225,6 +232,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
             return OnMouseWheel(w, m);
         case WM_TIMER:
             return OnTimer(w, m);
+        case WM_ENTERMENULOOP:
+        case WM_EXITMENULOOP:
+            OnMenuLoop(w, message == WM_ENTERMENULOOP);
+            return m.Default();
         case WM_MEASUREITEM:
             return OnMeasureItem(w, m);
         case WM_DRAWITEM:

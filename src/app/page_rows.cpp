@@ -12,6 +12,7 @@
 #include "app/app_messages.h"
 #include "app/key_bindings.h"
 #include "app/layout.h"
+#include "app/pad_control.h"
 #include "app/page_plan.h"
 #include "app/pages/launcher_page.h"
 #include "app/pages/saves_page.h"
@@ -160,6 +161,11 @@ void PlanBottomBar(PagePlan& plan) {
     PlanBarButton(plan, &FrameBoxes::play, &w.play, L"Play", kIdPlay, BS_DEFPUSHBUTTON);
     // Esc reaches this through the dialog-message loop; it is never seen.
     PlanFrame(plan, &FrameBoxes::quit, &w.quit, WC_BUTTONW, L"Quit", 0, kIdQuit);
+    // Hidden until the gamepad is used (pad_control.h).
+    PlannedWindow& hint = Plan(plan, -1, kControl, WC_STATICW, kPadHintText, SS_NOPREFIX, kIdPadHint);
+    hint.frame_box = &FrameBoxes::pad_hint;
+    hint.name = &w.pad_hint;
+    hint.font = w.small_font.Get();
 }
 
 BOOL CALLBACK SetNormalFont(HWND child, LPARAM font) {
@@ -198,6 +204,7 @@ void ApplyFonts(MainWindow& w) {
         SetFont(row.note, w.small_font.Get());
     SetFont(w.subtitle, w.small_font.Get());
     SetFont(w.preview, w.small_font.Get());
+    SetFont(w.pad_hint, w.small_font.Get());
     SendMessageW(w.navigation, LB_SETITEMHEIGHT, 0, w.Scale(28));
 }
 

@@ -20,7 +20,7 @@ std::wstring ClassOf(HWND control) {
 }
 
 bool IsDim(MainWindow& w, HWND control) {
-    if (control == w.subtitle)
+    if (control == w.subtitle || control == w.pad_hint)
         return true;
     for (const PageRow& row : w.rows)
         if (row.note == control)

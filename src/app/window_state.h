@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "art/art_image.h"
 #include "base/gdi_win.h"
 #include "base/handles_win.h"
+#include "input/pad_navigation.h"
 #include "manifest/manifest.h"
 #include "saves/discovery.h"
 #include "setup/posted_report.h"
@@ -51,6 +53,7 @@ enum ControlId : int {
     kIdGameArt = 123,
     kIdNoBackground = 124,
     kIdPageScroll = 125,    // the scroll bar of a page taller than the window allows
+    kIdPadHint = 126,       // the line under the bottom bar that says what the gamepad's buttons do
     kIdSettingBase = 1000,  // + setting index
     kIdBindingBase = 5000,  // + setting index, binding boxes of key settings
 };
@@ -244,6 +247,17 @@ struct MainWindow {
     // The focus hook of page scrolling (page_scroll.h), while the window exists.
     HHOOK focus_hook = nullptr;
 
+    // Gamepad navigation (pad_control.h): the buttons' meaning, the hint line under the bottom
+    // bar (shown from the pad's first use until the mouse or keyboard is used), where the mouse
+    // pointer was when it was shown, the hook that sees the mouse and keyboard, and whether a
+    // menu of the window is open (its own loop then reads the keys).
+    PadNavigator pad_navigator;
+    HWND pad_hint = nullptr;
+    bool pad_hint_shown = false;
+    POINT pad_hint_cursor{};
+    HHOOK input_hook = nullptr;
+    bool menu_open = false;
+
     // Test seams: how Play starts its watcher, whether a drive has a Recycle Bin (null: ask the
     // system), how the setup run's report posts (empty: PostMessageW), what the setup worker
     // runs (empty: SetupWorker) and how long closing the window waits for a cancelled worker.
@@ -252,6 +266,10 @@ struct MainWindow {
     MessagePoster setup_poster;
     SetupSession::Worker setup_worker;
     DWORD setup_close_wait_ms = 30000;
+    // The window in front and the clock of the gamepad's repeats, for the pad (empty:
+    // GetForegroundWindow and GetTickCount64). Tests run beside programs that may take the front.
+    std::function<HWND()> pad_foreground;
+    std::function<std::uint64_t()> pad_clock;
 };
 
 // Tells the window of a page's event (WM_APP_PAGE_EVENT, sent: handled before this returns).

@@ -165,13 +165,19 @@ std::uint32_t GamepadPoller::Poll(KeyScheme scheme) {
     if (probe)
         countdown_ = 30;
     std::uint32_t mask = 0;
+    first_slot_ = 4;
     for (unsigned slot = 0; slot < 4; ++slot) {
         if (!probe && !connected_[slot])
             continue;
         GamepadReading reading{};
         connected_[slot] = reader_ && reader_(slot, reading);
-        if (connected_[slot])
-            mask |= PadMaskFromGamepad(reading, scheme);
+        if (!connected_[slot])
+            continue;
+        mask |= PadMaskFromGamepad(reading, scheme);
+        if (first_slot_ == 4) {
+            first_slot_ = slot;
+            first_ = reading;
+        }
     }
     return mask;
 }

@@ -85,9 +85,16 @@ public:
     explicit GamepadPoller(Reader reader) : reader_(std::move(reader)) {}
     std::uint32_t Poll(KeyScheme scheme);
     bool Connected(unsigned slot) const { return slot < 4 && connected_[slot]; }
+    // The first connected controller of the last Poll and its slot; null when none answered.
+    const GamepadReading* FirstPad(unsigned& slot) const {
+        slot = first_slot_;
+        return first_slot_ < 4 ? &first_ : nullptr;
+    }
 
 private:
     Reader reader_;
     bool connected_[4] = {};
     int countdown_ = 0;
+    unsigned first_slot_ = 4;  // 4: none
+    GamepadReading first_{};
 };

@@ -157,7 +157,10 @@ LRESULT CALLBACK PadWindowProc(HWND widget, UINT message, WPARAM wparam, LPARAM 
             return SendMessageW(pad.host.main_window, message, wparam, lparam);
         case WM_TIMER:
             if (wparam == kPadTimerId) {
-                PollPad(widget);
+                if (pad.host.tick)
+                    pad.host.tick();  // may end the widget: nothing of it is used after
+                else
+                    PollPad(widget);
                 return 0;
             }
             break;
@@ -210,15 +213,20 @@ void SetPadHighlight(HWND widget, int pad_index) {
     InvalidatePicture(*pad);
 }
 
-void PollPad(HWND widget) {
-    PadState* state = StateOf(widget);
-    if (!state)
-        return;
-    PadState& pad = *state;
-    std::uint32_t mask = 0;
+namespace {
+
+bool Listening(const PadState& pad) {
     HWND main = pad.host.main_window;
     const HWND front = pad.host.foreground ? pad.host.foreground() : GetForegroundWindow();
-    if (IsWindowVisible(pad.widget) && IsWindowEnabled(main) && front == main) {
+    return IsWindowVisible(pad.widget) && IsWindowEnabled(main) && front == main;
+}
+
+// Lights what is held now: the bound keyboard keys, and the gamepad positions `read_gamepad`
+// returns (read only while listening).
+template <typename ReadGamepad>
+void Light(PadState& pad, ReadGamepad read_gamepad) {
+    std::uint32_t mask = 0;
+    if (Listening(pad)) {
         for (const PadBinding& b : CurrentBindings(pad)) {
             if (b.pad_index < 0)
                 continue;
@@ -227,12 +235,29 @@ void PollPad(HWND widget) {
                     mask |= 1u << b.pad_index;
             }
         }
-        mask |= PollXInput(pad.host.scheme);
+        mask |= read_gamepad();
     }
     if (mask == pad.pressed)
         return;
     pad.pressed = mask;
     InvalidatePicture(pad);
+}
+
+}  // namespace
+
+void PollPad(HWND widget) {
+    if (PadState* pad = StateOf(widget))
+        Light(*pad, [pad] { return PollXInput(pad->host.scheme); });
+}
+
+void LightPad(HWND widget, std::uint32_t gamepad_mask) {
+    if (PadState* pad = StateOf(widget))
+        Light(*pad, [gamepad_mask] { return gamepad_mask; });
+}
+
+bool PadLightsListening(HWND widget) {
+    const PadState* pad = StateOf(widget);
+    return pad && Listening(*pad);
 }
 
 int PadHighlight(HWND widget) {

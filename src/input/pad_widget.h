@@ -41,6 +41,9 @@ struct PadHost {
     // The window in front; GetForegroundWindow unless replaced (tests run beside other
     // programs that may take the front at any time).
     std::function<HWND()> foreground;
+    // The timer's work when set (the window reads the controllers once a tick for its own use
+    // too, and lights the widget with LightPad); PollPad when empty.
+    std::function<void()> tick;
 };
 
 // Registers "CorvanePad" (once) and creates the widget as a hidden child of `parent`. The
@@ -60,6 +63,11 @@ void SetPadHighlight(HWND widget, int pad_index);
 // The timer's work: lights what is held on the keyboard or pressed on a gamepad, while the
 // widget is shown and the main window is enabled and in front; clears the lights otherwise.
 void PollPad(HWND widget);
+// The same, with the gamepad positions already read (`gamepad_mask`, PollXInput's answer): used
+// only when the widget is shown and the main window enabled and in front, like PollPad's read.
+void LightPad(HWND widget, std::uint32_t gamepad_mask);
+// Whether a tick would light anything now: shown, the main window enabled and in front.
+bool PadLightsListening(HWND widget);
 
 // The lit state, for the window's tests.
 int PadHighlight(HWND widget);

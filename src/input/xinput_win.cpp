@@ -66,6 +66,12 @@ std::uint32_t PollXInput(KeyScheme scheme) {
     return Poller().Poll(scheme);
 }
 
+std::uint32_t PollXInput(KeyScheme scheme, const GamepadReading*& first, unsigned& first_slot) {
+    const std::uint32_t mask = Poller().Poll(scheme);
+    first = Poller().FirstPad(first_slot);
+    return mask;
+}
+
 bool XInputAvailable() {
     return Library().Available();
 }

@@ -10,6 +10,10 @@
 // probed again only on every 31st call. Nothing is reported when XInput is missing.
 std::uint32_t PollXInput(KeyScheme scheme);
 
+// One poll (the same probing rule, the same count of reads) that also hands back the first
+// connected controller's state, for the window's navigation: null when none is connected.
+std::uint32_t PollXInput(KeyScheme scheme, const GamepadReading*& first, unsigned& first_slot);
+
 // Whether XInput 1.4 was found with its state reader.
 bool XInputAvailable();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/pad_control.h"
 #include "app/page_plan.h"
 #include "app/window_state.h"
 #include "base/text.h"
@@ -46,6 +47,16 @@ HWND CreateWindowPadWidget(MainWindow& w, HWND parent, HINSTANCE instance) {
     host.bindings = [parent] {
         MainWindow* w = MainWindowOf(parent);
         return w ? CurrentPadBindings(*w) : std::vector<PadBinding>{};
+    };
+    // The window reads the controllers on the widget's timer, for the lights and its own
+    // navigation alike, and decides what is in front for both.
+    host.foreground = [parent] {
+        const MainWindow* w = MainWindowOf(parent);
+        return w ? PadForeground(*w) : GetForegroundWindow();
+    };
+    host.tick = [parent] {
+        if (MainWindow* w = MainWindowOf(parent))
+            OnPadTimer(*w);
     };
     return CreatePadWidget(parent, instance, std::move(host));
 }
