@@ -23,6 +23,7 @@
 #include "base/files.h"
 #include "input/pad_layout.h"
 #include "input/pad_navigation.h"
+#include "input/pad_widget.h"
 #include "input/xinput_win.h"
 #include "support/demo_disc.h"
 #include "support/test_paths.h"
@@ -71,10 +72,14 @@ public:
         queue_.clear();
     }
     int reads() const { return reads_; }
+    // Reads of each slot, connected or not.
+    int slot_reads(unsigned slot) const { return slot_reads_[slot]; }
     std::atomic<bool> connected{true};
 
 private:
     bool Read(unsigned slot, GamepadReading& r) {
+        if (slot < 4)
+            ++slot_reads_[slot];
         if (slot != 0 || !connected)
             return false;
         ++reads_;
@@ -89,6 +94,7 @@ private:
     std::mutex mutex_;
     std::deque<std::uint16_t> queue_;
     std::atomic<int> reads_{0};
+    std::atomic<int> slot_reads_[4] = {};
 };
 
 // A visible window of this thread that the main window owns (a message box, the capture
@@ -640,6 +646,37 @@ TEST_F(WindowGamepad, PadUseShowsFocusRectanglesAndTheHintLineUntilTheMouseOrKey
         window_.Pump();
         EXPECT_FALSE(IsWindowVisible(hint)) << c.what;
     }
+}
+
+// The drawn pad's page: every press lights its position and does what it does elsewhere, and
+// a tick reads the controllers once for both.
+TEST_F(WindowGamepad, OnTheDrawnPadsPageButtonsLightAndNavigate) {
+    Open(kSettings +
+         "[setting.fire]\ngroup=Controls\nlabel=Fire\ntype=key\ndefault=Q\npad=a\nenv=FIRE\n"          // 5005
+         "[setting.duck]\ngroup=Controls\nlabel=Duck\ntype=key\ndefault=Control\npad=b\nenv=DUCK\n");  // 5006
+    ASSERT_NE(w().pad, nullptr);
+    Tap(kRB);  // Controls
+    ASSERT_TRUE(IsWindowVisible(w().pad));
+    SetFocus(window_.Child(5004));
+    pad_.Queue(kDown);
+    Tick();
+    EXPECT_EQ(PadPressedMask(w().pad), PadBit(L"dpad_down"));
+    EXPECT_EQ(FocusId(), 5005) << "the first box on the drawn pad";
+    pad_.Queue(kB);
+    Tick();
+    EXPECT_EQ(PadPressedMask(w().pad), PadBit(L"b"));
+    EXPECT_EQ(GetFocus(), w().navigation);
+    pad_.Queue(0);
+    Tick();
+    EXPECT_EQ(PadPressedMask(w().pad), 0u);
+
+    // One read of the connected slot a tick; the empty ones only on every 31st.
+    const int before[4] = {pad_.slot_reads(0), pad_.slot_reads(1), pad_.slot_reads(2), pad_.slot_reads(3)};
+    for (int i = 0; i < 62; ++i)
+        Tick();
+    EXPECT_EQ(pad_.slot_reads(0) - before[0], 62);
+    for (unsigned slot = 1; slot < 4; ++slot)
+        EXPECT_EQ(pad_.slot_reads(slot) - before[slot], 2) << slot;
 }
 
 // A fresh start of the demo with a pad alone (the disc image chosen before): to the Setup page
