@@ -1,11 +1,11 @@
 // A chatty build step: 200,000 lines printed as fast as the program can, run as a step of the
 // launcher's setup (command runner, line cutting and decoding, setup.log, the posting report
-// and a log edit that takes the pieces as the window does), against the same command run
-// through the command interpreter writing its output to a file on its own. Medians over
+// and the Setup page's log view taking the pieces as the window does), against the same command
+// run through the command interpreter writing its output to a file on its own. Medians over
 // alternated runs; the last line is the ratio. (Also printed: the same run with the log pieces
-// taken but not shown, which separates the edit control's own cost, and the time the log edit
-// alone takes to hold as much of these lines as the log view keeps, 4,000,000 characters: the
-// least any run that shows them in that edit can cost.)
+// taken but not shown, which separates the view's own cost, and the time the log view alone
+// takes to hold as much of these lines as it keeps, 4,000,000 characters, in one piece.)
+// bench_setup_window runs the same step through the launcher's real window.
 //   bench_setup_chatty.exe [runs] [lines]        (default 5 runs, 200000 lines)
 #include "app/log_view.h"
 #include "base/handles_win.h"
@@ -29,13 +29,13 @@ namespace {
 
 constexpr ReportMessages kMessages{WM_APP + 2, WM_APP + 3, WM_APP + 4, WM_APP + 5, WM_APP + 6, WM_APP + 7};
 
-// The window side: a log edit styled as the Setup page's, and the report's messages.
+// The window side: a log view as the Setup page's, and the report's messages.
 struct Viewer {
     HWND window = nullptr;
     HWND log = nullptr;
     PostedReport* report = nullptr;
     bool done = false;
-    bool append = true;  // false: pieces are taken and dropped (the setup without the edit control)
+    bool append = true;  // false: pieces are taken and dropped (the setup without the log view)
 };
 Viewer* g_viewer = nullptr;
 
@@ -89,8 +89,8 @@ double AloneToAFile(const std::wstring& command, const IniTempFolder& folder) {
     return Now() - start;
 }
 
-// The log edit given as many of the step's lines as the log view keeps, in one piece.
-double EditHoldingTheBound(HWND log, int lines) {
+// The log view given as many of the step's lines as it keeps, in one piece.
+double ViewHoldingTheBound(HWND log, int lines) {
     std::wstring text;
     for (int i = 1; i <= lines && text.size() < 4000000; ++i) {
         const std::string line = ChattyLine(i, lines);
@@ -143,12 +143,12 @@ int wmain(int argc, wchar_t** argv) {
     const double ours_ms = Median(ours);
     const double plain_ms = Median(plain);
     std::printf("%d lines, median of %d runs\n", lines, runs);
-    std::printf("through the setup (runner, setup.log, posting report, log edit): %.1f ms\n", ours_ms);
+    std::printf("through the setup (runner, setup.log, posting report, log view): %.1f ms\n", ours_ms);
     std::printf("the same command writing to a file alone: %.1f ms\n", plain_ms);
     std::printf("through the setup with the pieces dropped instead of shown: %.1f ms (%.2fx)\n",
                 Median(no_view), Median(no_view) / plain_ms);
-    const double bound_ms = EditHoldingTheBound(viewer.log, lines);
-    std::printf("the log edit alone taking the view's 4,000,000 characters of these lines: %.1f ms (%.2fx)\n",
+    const double bound_ms = ViewHoldingTheBound(viewer.log, lines);
+    std::printf("the log view alone taking its 4,000,000 characters of these lines: %.1f ms (%.2fx)\n",
                 bound_ms, bound_ms / plain_ms);
     std::printf("setup / alone: %.2fx\n", ours_ms / plain_ms);
     g_viewer = nullptr;

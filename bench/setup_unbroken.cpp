@@ -61,35 +61,7 @@ double ThroughTheSetup(const std::wstring& command, const IniTempFolder& folder,
 
 // Milliseconds for the command's output read from a pipe and dropped.
 double BareReader(const std::wstring& command, const IniTempFolder& folder) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read_raw = nullptr;
-    HANDLE write_raw = nullptr;
-    if (!CreatePipe(&read_raw, &write_raw, &inherit, 1u << 20))
-        return -1;
-    OwnedHandle read_end(read_raw);
-    OwnedHandle write_end(write_raw);
-    SetHandleInformation(read_raw, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write_raw;
-    startup.hStdError = write_raw;
-    std::wstring line = InterpreterLine(command);
-    PROCESS_INFORMATION started{};
-    const double start = Now();
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        folder.path().c_str(), &startup, &started))
-        return -1;
-    OwnedHandle process(started.hProcess);
-    OwnedHandle thread(started.hThread);
-    write_end.Reset();
-    std::vector<char> chunk(1 << 16);
-    DWORD got = 0;
-    while (ReadFile(read_end.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) &&
-           got > 0) {
-    }
-    WaitForSingleObject(process.Get(), INFINITE);
-    return Now() - start;
+    return BarePipeReader(command, folder.path(), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Helper of scripts/screenshots, run inside the same Wine desktop as the launcher: shows one
 // page of the launcher window and writes "left top width height pages name" (screen pixels,
 // the page's navigation name) to a file. Page -1 closes the window instead.
-//   pager.exe <window title> <page index> <output file> [bottom | selected | rename]
+//   pager.exe <window title> <page index> <output file> [bottom | selected | rename | run | failed | log]
 // With "bottom", a page taller than the window is scrolled to its end first. On the Saves page,
 // "selected" selects the second save (the first when there is one) with the keyboard, and
 // "rename" does that, presses Rename and types a new name into the open label. On the Setup
 // page, "run" presses Run setup and waits for a running step and a moving bar, "failed" waits
-// for the run to end and closes its error box.
+// for the run to end and closes its error box, "log" fills the log view with a long build log,
+// scrolls it to its middle and drags over a few lines.
 //   pager.exe --chatter <seconds> <exit code>   the stand-in build step of setup-run.ini
 // It waits up to ten seconds for the window to be shown: the window can be found by its title
 // while it is still being created, before it has its pages, its size and its place.
@@ -66,6 +67,36 @@ bool SetupState(HWND window, const wchar_t* state) {
     return ended;
 }
 
+// "log": a long log in the view, scrolled to its middle, a few lines selected with the mouse.
+bool LongLog(HWND window) {
+    HWND view = GetDlgItem(window, 115);
+    if (!view)
+        return false;
+    constexpr int kLines = 2000;
+    std::wstring text;
+    for (int i = 1; i <= kLines; ++i) {
+        wchar_t line[200];
+        std::swprintf(line, 200, L"[%d/%d] Compiling src/engine/module%04d.cpp%ls\r\n", i, kLines, i,
+                      i % 9 == 0 ? L" (warning: the stand-in compiler found a long way round in this file, "
+                                   L"and says so at length)"
+                                 : L"");
+        text += line;
+    }
+    SendMessageW(view, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+    for (int i = 0; i < kLines / 2; ++i)
+        SendMessageW(view, WM_VSCROLL, SB_LINEDOWN, 0);
+    // The view's scroll bar and font cannot be read from another process: the drag goes from
+    // a third of the way down to the middle.
+    RECT client{};
+    if (!GetClientRect(view, &client))
+        return false;
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, client.bottom / 3));
+    SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, client.bottom / 2));
+    SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(20, client.bottom / 2));
+    return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -114,6 +145,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && (std::wcscmp(argv[4], L"run") == 0 || std::wcscmp(argv[4], L"failed") == 0))
         if (!SetupState(window, argv[4]))
             return 1;
+    if (argc == 5 && std::wcscmp(argv[4], L"log") == 0 && !LongLog(window))
+        return 1;
     const bool rename = argc == 5 && std::wcscmp(argv[4], L"rename") == 0;
     if (rename || (argc == 5 && std::wcscmp(argv[4], L"selected") == 0)) {
         HWND saves = GetDlgItem(window, 117);
