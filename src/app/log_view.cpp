@@ -727,6 +727,7 @@ LogViewPlace LogViewPlaceOf(HWND view) {
     place.selected = v->selected;
     place.selection_first = std::min(v->anchor, v->caret);
     place.selection_last = std::max(v->anchor, v->caret);
+    place.caret = v->caret;
     place.line_height = v->line_height;
     place.horizontal_extent = v->extent;
     return place;

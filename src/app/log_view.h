@@ -51,6 +51,7 @@ struct LogViewPlace {
     std::size_t selection_first = 0;
     std::size_t selection_last = 0;  // inclusive; no selection when selected is false
     bool selected = false;
+    std::size_t caret = 0;  // the line the keyboard moves from
     int line_height = 0;
     int horizontal_extent = 0;  // width of the widest line measured, in pixels
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/log_view.h"
 #include "app/pages/settings_page.h"
 #include "app/window_state.h"
 #include "base/text.h"
@@ -93,8 +94,9 @@ void Arrow(MainWindow& w, bool right) {
     HWND focus = FocusIn(w);
     if (!focus)
         return;
-    if (IsClass(focus, WC_COMBOBOXW) || IsClass(focus, WC_LISTBOXW) || IsClass(focus, WC_LISTVIEWW)) {
-        SendKey(focus, right ? VK_DOWN : VK_UP);  // the next or previous item
+    if (IsClass(focus, WC_COMBOBOXW) || IsClass(focus, WC_LISTBOXW) || IsClass(focus, WC_LISTVIEWW) ||
+        IsClass(focus, kLogViewClass)) {
+        SendKey(focus, right ? VK_DOWN : VK_UP);  // the next or previous item (a log line)
     } else if (IsClass(focus, WC_EDITW)) {
         if (const SettingDef* number = SettingOf(w, focus, kIdSettingBase, SettingType::Int))
             StepNumber(focus, *number, right ? 1 : -1);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/log_view.h"
 #include "app/pad_control.h"
 #include "base/files.h"
 #include "input/pad_layout.h"
@@ -302,6 +303,20 @@ TEST_F(WindowGamepad, LeftAndRightChangeTheFocusedControlsValue) {
     Tap(kRB);  // the Launcher page, where the preview is written
     ASSERT_EQ(w().current_page, w().launcher_page);
     EXPECT_NE(TextOf(window_.Child(109)).find(L"SCALE=3"), std::wstring::npos) << TextOf(window_.Child(109));
+}
+
+TEST_F(WindowGamepad, LeftAndRightMoveThroughTheSetupLogsLines) {
+    Open("[game]\ntitle=Pad Log\nexe=game.exe\nbackground=none\n[setup]\n");
+    HWND log = window_.Child(115);
+    SetWindowTextW(log, L"one\r\ntwo\r\nthree\r\n");
+    SetFocus(log);
+    Tap(kRight);
+    Tap(kRight);
+    EXPECT_EQ(GetFocus(), log);
+    EXPECT_EQ(LogViewPlaceOf(log).caret, 2u) << "two lines on from the first";
+    Tap(kLeft);
+    EXPECT_EQ(LogViewPlaceOf(log).caret, 1u);
+    EXPECT_EQ(TextOf(log), L"one\r\ntwo\r\nthree\r\n") << "the log is only read";
 }
 
 TEST_F(WindowGamepad, ShouldersTurnThePagesAndTheListFollows) {
