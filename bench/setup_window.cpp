@@ -53,9 +53,10 @@ std::wstring FolderOf(const std::wstring& path) {
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-// The step: the same lines as the tests' chatty helper, in the same chunks; then the moment
-// its last line was written, into `stamp`.
+// The step: the same lines as the tests' chatty helper, in the same chunks; then the moments it
+// started and wrote its last line, into `stamp`.
 int ChattyStep(int lines, const wchar_t* stamp) {
+    const double start = Now();
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string chunk;
     DWORD written = 0;
@@ -69,20 +70,25 @@ int ChattyStep(int lines, const wchar_t* stamp) {
     }
     const double end = Now();
     if (FILE* file = _wfopen(stamp, L"w")) {
-        std::fprintf(file, "%.3f\n", end);
+        std::fprintf(file, "%.3f %.3f\n", start, end);
         std::fclose(file);
     }
     return 0;
 }
 
-double ReadStamp(const std::wstring& path) {
-    double value = -1;
+struct Stamp {
+    double start = -1;
+    double end = -1;
+};
+
+Stamp ReadStamp(const std::wstring& path) {
+    Stamp stamp;
     if (FILE* file = _wfopen(path.c_str(), L"r")) {
-        if (std::fscanf(file, "%lf", &value) != 1)
-            value = -1;
+        if (std::fscanf(file, "%lf %lf", &stamp.start, &stamp.end) != 2)
+            stamp = Stamp{};
         std::fclose(file);
     }
-    return value;
+    return stamp;
 }
 
 // The bare reader, writing the output to a file.
@@ -130,6 +136,8 @@ struct WindowRun {
     int answers = 0;
     double click_ms = -1;  // -1: the click was not acted on
     double end_to_finished_ms = 0;
+    double press_to_step_ms = 0;  // until the step's program started
+    double step_ms = 0;           // the step's program, from its start to its last line
 };
 
 WindowRun RunThroughTheWindow(HWND main, int lines, const std::wstring& stamp) {
@@ -225,7 +233,8 @@ WindowRun RunThroughTheWindow(HWND main, int lines, const std::wstring& stamp) {
         result.problem = L"the view does not hold the last line";
         return result;
     }
-    const double step_end = ReadStamp(stamp);
+    const Stamp step = ReadStamp(stamp);
+    const double step_end = step.end;
     result.ok = step_end > 0;
     if (!result.ok)
         result.problem = L"the step left no stamp";
@@ -233,6 +242,8 @@ WindowRun RunThroughTheWindow(HWND main, int lines, const std::wstring& stamp) {
     result.slowest_answer_ms = slowest;
     result.answers = answers;
     result.end_to_finished_ms = finished_at.load() - step_end;
+    result.press_to_step_ms = step.start - pressed;
+    result.step_ms = step.end - step.start;
     return result;
 }
 
@@ -313,11 +324,13 @@ int wmain(int argc, wchar_t** argv) {
     }
     Sleep(500);
 
-    std::vector<double> ours, bare, slowest, clicks, end_to_finished;
+    std::vector<double> ours, bare, slowest, clicks, end_to_finished, to_step, step_ms, bare_step_ms;
     int answers = 0;
     int unclicked = 0;
     for (int run = 0; run < runs; ++run) {
         bare.push_back(BareReader(command, folder));
+        const Stamp bare_step = ReadStamp(stamp);
+        bare_step_ms.push_back(bare_step.end - bare_step.start);
         const WindowRun through = RunThroughTheWindow(main, lines, stamp);
         if (!through.ok) {
             std::printf("run %d: %ls\n", run + 1, through.problem.c_str());
@@ -332,6 +345,8 @@ int wmain(int argc, wchar_t** argv) {
         else
             ++unclicked;
         end_to_finished.push_back(through.end_to_finished_ms);
+        to_step.push_back(through.press_to_step_ms);
+        step_ms.push_back(through.step_ms);
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
     WaitForSingleObject(launcher_process.Get(), 10000);
@@ -408,6 +423,10 @@ int wmain(int argc, wchar_t** argv) {
             Median(clicks), *std::max_element(clicks.begin(), clicks.end()));
     if (unclicked)
         std::printf("clicks not acted on within 5 s (or the run ended first): %d\n", unclicked);
+    std::printf(
+        "where the time goes: the press until the step's program started %.1f ms; the program "
+        "until its last line %.1f ms (%.1f ms under the bare reader)\n",
+        Median(to_step), Median(step_ms), Median(bare_step_ms));
     std::printf("the step's end until the status said the run finished: %.1f ms (median), %.1f ms (worst)\n",
                 Median(end_to_finished), *std::max_element(end_to_finished.begin(), end_to_finished.end()));
     std::printf(
