@@ -27,6 +27,7 @@
 #include "input/pad_widget.h"
 #include "input/xinput_win.h"
 #include "support/demo_disc.h"
+#include "support/save_fixture.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
 
@@ -661,6 +662,61 @@ TEST_F(WindowGamepad, PadUseShowsFocusRectanglesAndTheHintLineUntilTheMouseOrKey
         window_.Pump();
         EXPECT_FALSE(IsWindowVisible(hint)) << c.what;
     }
+}
+
+// The Saves page: left and right go through the saves as the arrow keys do, A on Rename opens
+// the name, and in it A keeps what was typed and B drops it.
+TEST_F(WindowGamepad, SavesAreChosenAndRenamedWithThePad) {
+    const SaveFolderFixture saves(folder_.PathOf(L"saves"));
+    saves.AddFile(saves.AddXboxSave(L"a") + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Alpha\n"));
+    saves.AddFile(saves.AddXboxSave(L"b") + L"\\SaveMeta.xbx", SaveMetaUtf8("Name=Beta\n"));
+    Open("[game]\ntitle=Pad Saves\nexe=game.exe\nbackground=none\n[saves]\ndir=saves\nformat=xbox\n");
+    ASSERT_EQ(w().current_page, w().saves_page);
+    HWND list = window_.Child(kIdSavesList);
+    const auto selected = [list] {
+        return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    };
+    const auto name = [list](int item) {
+        wchar_t text[64] = {};
+        LVITEMW cell{};
+        cell.pszText = text;
+        cell.cchTextMax = 64;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+        return std::wstring(text);
+    };
+    const auto edit = [list] { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)); };
+    SetFocus(w().navigation);
+    for (int i = 0; i < 10 && GetFocus() != list; ++i)
+        Tap(kDown);
+    ASSERT_EQ(GetFocus(), list);
+    struct Step {
+        std::uint16_t press;
+        int selected;
+    };
+    for (const Step& step : {Step{kRight, 0}, Step{kRight, 1}, Step{kLeft, 0}}) {
+        Tap(step.press);
+        EXPECT_EQ(selected(), step.selected) << step.press;
+    }
+    const std::wstring first = name(0);
+    for (int i = 0; i < 10 && FocusId() != kIdRename; ++i)
+        Tap(kDown);
+    ASSERT_EQ(FocusId(), kIdRename);
+    Tap(kA);
+    ASSERT_NE(edit(), nullptr) << "A on Rename opens the name";
+    SetWindowTextW(edit(), L"Dropped");
+    Tap(kB);
+    EXPECT_EQ(edit(), nullptr);
+    EXPECT_EQ(name(0), first) << "B drops what was typed";
+    EXPECT_TRUE(window_.alive());
+
+    SetFocus(window_.Child(kIdRename));
+    Tap(kA);
+    ASSERT_NE(edit(), nullptr);
+    SetWindowTextW(edit(), L"Kept");
+    Tap(kA);
+    EXPECT_EQ(edit(), nullptr);
+    EXPECT_EQ(name(0), L"Kept") << "A keeps it";
+    EXPECT_EQ(window_.Status(), L"Renamed \"" + first + L"\" to \"Kept\"");
 }
 
 // The drawn pad's page: every press lights its position and does what it does elsewhere, and
