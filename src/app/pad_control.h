@@ -18,6 +18,11 @@
 // closes. In a message box or dialog: up / left and down / right go round its controls, A
 // presses the focused button, B answers Cancel (or No, or the only OK). In a menu: the
 // directions move as the arrow keys do, A picks, B closes it.
+//
+// On the drawn pad's page every press also lights its position, and no button means anything
+// else there: one meaning per button on every page is what a player can learn from the hint
+// line, and the buttons that navigate nothing (X, Y, the triggers, the right stick, the stick
+// clicks) can be tried on the picture freely.
 
 #include <windows.h>
 
