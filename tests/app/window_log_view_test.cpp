@@ -339,3 +339,66 @@ TEST_F(WindowLogView, ScreenReadersGetANamedReadOnlyTextWithTheLinesOnScreen) {
     SysFreeString(value);
     object->Release();
 }
+
+TEST_F(WindowLogView, ADpiChangeKeepsTheLinesAndTheEndInViewWithTheNewFont) {
+    Append(Lines(1, 3000));
+    const std::wstring text = TextOf(view_);
+    const LogViewPlace before = Place();
+    ASSERT_TRUE(before.following);
+    RECT r{};
+    GetWindowRect(window_.hwnd(), &r);
+    RECT suggested{r.left, r.top, r.left + (r.right - r.left) * 3 / 2, r.top + (r.bottom - r.top) * 3 / 2};
+    SendMessageW(window_.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const LogViewPlace after = Place();
+    EXPECT_GT(after.line_height, before.line_height) << "the window's new font";
+    EXPECT_EQ(TextOf(view_), text);
+    EXPECT_TRUE(after.following);
+    EXPECT_EQ(after.first_visible + after.page, after.lines) << "the last line still shows";
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(view_, WM_GETFONT, 0, 0)),
+              window_.state().normal_font.Get());
+}
+
+namespace {
+
+// Picks an item of the context menu the view opens, by its mnemonic, from inside the menu's
+// own loop (a thread timer: the menu's loop dispatches it).
+struct MenuPick {
+    wchar_t key = 0;
+    int ticks = 0;
+    bool seen = false;
+} g_pick;
+
+void CALLBACK PickFromMenu(HWND, UINT, UINT_PTR, DWORD) {
+    if (++g_pick.ticks > 200) {
+        EndMenu();  // bounded: the test fails below instead of waiting for ever
+        return;
+    }
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu) || g_pick.seen)
+        return;
+    g_pick.seen = true;
+    PostMessageW(menu, WM_CHAR, g_pick.key, 0);
+}
+
+void PickFromContextMenu(HWND view, wchar_t key) {
+    g_pick = MenuPick{key};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, PickFromMenu);
+    SendMessageW(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(-1, -1));
+    KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+TEST_F(WindowLogView, TheContextMenuSelectsAllAndCopies) {
+    const std::wstring text = Lines(1, 50);
+    Append(text);
+    EmptyTheClipboard(window_.hwnd());
+    PickFromContextMenu(view_, L'a');  // Select all
+    ASSERT_TRUE(g_pick.seen) << "the menu showed";
+    EXPECT_TRUE(Place().selected);
+    EXPECT_EQ(Place().selection_first, 0u);
+    EXPECT_EQ(Place().selection_last, Place().lines - 1);
+    PickFromContextMenu(view_, L'c');  // Copy
+    ASSERT_TRUE(g_pick.seen);
+    EXPECT_EQ(Clipboard(window_.hwnd()), text);
+}
