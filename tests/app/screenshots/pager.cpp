@@ -61,6 +61,8 @@ bool SetupState(HWND window, const wchar_t* state) {
     std::wstring caption = title;
     caption = caption.substr(0, caption.find(L" \u2013 Corvane"));
     const bool ended = WaitFor([&] { return IsWindowEnabled(run) != FALSE; }, 300);
+    // Run setup is enabled again just before the error box opens.
+    WaitFor([&] { return FindWindowW(L"#32770", caption.c_str()) != nullptr; }, 30);
     if (HWND box = FindWindowW(L"#32770", caption.c_str()))
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     WaitFor([&] { return FindWindowW(L"#32770", caption.c_str()) == nullptr; }, 50);
