@@ -34,6 +34,7 @@ struct LogView {
     bool selected = false;
     bool dragging = false;
     bool refresh_pending = false;
+    DWORD refreshed_at = 0;  // GetTickCount of the last refresh
     HFONT font = nullptr;
     int line_height = 16;
     int char_width = 7;
@@ -131,6 +132,7 @@ void UpdateScrollBars(LogView& v) {
 
 // The count, the widest line and the scroll bars catch up with the store.
 void Refresh(LogView& v) {
+    v.refreshed_at = GetTickCount();
     if (v.refresh_pending) {
         KillTimer(v.window, kLogViewTimerId);
         v.refresh_pending = false;
@@ -147,7 +149,13 @@ void Refresh(LogView& v) {
     InvalidateRect(v.window, nullptr, FALSE);
 }
 
+// Within kLogViewRefreshMs of the last refresh; at once when it is due, so a stream of pieces
+// that keeps timers waiting still shows.
 void ScheduleRefresh(LogView& v) {
+    if (GetTickCount() - v.refreshed_at >= kLogViewRefreshMs) {
+        Refresh(v);
+        return;
+    }
     if (v.refresh_pending)
         return;
     v.refresh_pending = SetTimer(v.window, kLogViewTimerId, kLogViewRefreshMs, nullptr) != 0;

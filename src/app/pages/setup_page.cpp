@@ -296,9 +296,11 @@ LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam) 
                 AppendToLogView(w.setup_log, *text);
             if (!w.setup_report)
                 return 0;
-            // The worker may send the next piece at once, unless the player's input, painting
-            // or a timer waits: a posted piece would be taken before them every time.
-            if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) == 0 ||
+            // A posted piece is taken before the player's input: when input waits, the worker
+            // hears that the piece was taken only from a timer, after the input. (Painting and
+            // timers get their turn whenever no piece waits, which is most of the time: taking a
+            // piece costs far less than making one. The view refreshes itself when due.)
+            if (!(HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) ||
                 !SetTimer(w.window, kLogTakenTimerId, USER_TIMER_MINIMUM, nullptr))
                 w.setup_report->LogPieceTaken();
             return 0;

@@ -46,8 +46,8 @@ LRESULT OnSetupRunMessage(MainWindow& w, UINT id, WPARAM wparam, LPARAM lparam);
 
 // Cancel: the run stops after the command it is in, and that command's processes end now.
 void CancelSetupCommand(MainWindow& w);
-// A log piece is acknowledged to the worker from this timer of the main window when input,
-// painting or timers were waiting as it was taken (so pieces never crowd them out).
+// A log piece is acknowledged to the worker from this timer of the main window when the
+// player's input was waiting as it was taken (so pieces never crowd input out).
 inline constexpr UINT_PTR kLogTakenTimerId = 2;
 void OnLogTakenTimer(MainWindow& w);
 
