@@ -28,6 +28,7 @@ using std::min;
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
+#include "support/shot_reply.h"
 
 namespace {
 
@@ -96,13 +97,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     RECT r{};
     GetWindowRect(window, &r);
-    const std::wstring partial = std::wstring(argv[3]) + L".tmp";
-    FILE* out = _wfopen(partial.c_str(), L"w");
-    if (!out)
+    if (!WriteShotReply(argv[3], r))
         return 1;
-    std::fprintf(out, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    std::fclose(out);
-    MoveFileExW(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING);
     // Shown until the picture is taken (the file removed), at most a minute.
     for (int i = 0; i < 600 && GetFileAttributesW(argv[3]) != INVALID_FILE_ATTRIBUTES; ++i) {
         MSG msg;

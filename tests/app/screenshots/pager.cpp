@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include "support/shot_reply.h"
 
 namespace {
 
@@ -177,13 +178,5 @@ int wmain(int argc, wchar_t** argv) {
     RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
     GetWindowRect(window, &r);
-    // Written aside and moved into place, so the script never reads half a line.
-    const std::wstring partial = std::wstring(argv[3]) + L".tmp";
-    FILE* out = _wfopen(partial.c_str(), L"w");
-    if (!out)
-        return 1;
-    std::fprintf(out, "%ld %ld %ld %ld %d %ls\n", r.left, r.top, r.right - r.left, r.bottom - r.top, pages,
-                 name.c_str());
-    std::fclose(out);
-    return MoveFileExW(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+    return WriteShotReply(argv[3], r, std::to_wstring(pages) + L" " + name) ? 0 : 1;
 }

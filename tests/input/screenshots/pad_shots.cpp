@@ -16,6 +16,7 @@
 #include "input/pad_layout.h"
 #include "input/pad_widget.h"
 #include "input/xinput_win.h"
+#include "support/shot_reply.h"
 
 namespace {
 
@@ -143,20 +144,15 @@ int wmain(int argc, wchar_t** argv) {
     if (lit) {
         SetGamepadReader(LitPad);
         SetPadHighlight(widget, FindPadElement(L"a"));  // the box being edited
-        PollPad(widget);                              // polls only while the widget is shown
+        PollPad(widget);                                // polls only while the widget is shown
     }
     UpdateWindow(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
     RECT r{};
     GetWindowRect(widget, &r);
-    const std::wstring partial = std::wstring(argv[3]) + L".tmp";
-    FILE* out = _wfopen(partial.c_str(), L"w");
-    if (!out)
+    if (!WriteShotReply(argv[3], r))
         return 1;
-    std::fprintf(out, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    std::fclose(out);
-    MoveFileExW(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING);
 
     // Keep painting (the script takes the picture from the screen) until the file goes.
     MSG msg{};
