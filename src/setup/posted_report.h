@@ -55,10 +55,12 @@ public:
     void Abandon();
     bool abandoned() const { return abandoned_.load(); }
 
-    // The largest log piece, in characters: bigger stretches of log go as several pieces, so
-    // that taking one piece keeps the window busy only briefly (an edit control spends time on
-    // every line it gets) and no piece swamps the log view's bound.
-    static constexpr std::size_t kPieceLimit = 1u << 16;
+    // The largest log piece, in characters: bigger stretches of log go as several pieces. The
+    // log view takes a piece for well under a microsecond a line, so a piece may be large, and
+    // all that was gathered while the previous one was out goes at once: a chatty run's end
+    // never waits out a backlog of small pieces, one round trip with the window each. Far
+    // below the view's bound of 4,000,000 characters, so no piece swamps it.
+    static constexpr std::size_t kPieceLimit = 1u << 20;
 
 private:
     struct Item {
