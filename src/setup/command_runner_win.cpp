@@ -15,15 +15,19 @@
 
 namespace {
 
-constexpr DWORD kReadChunk = 1u << 16;
 // The pipe's buffer (a size the system may round): a command printing in a burst keeps
 // writing while the loop handles the previous burst, instead of waiting on a full pipe.
 constexpr DWORD kPipeBuffer = 1u << 20;
+// As much as the pipe holds: a chatty command's backlog is taken in one read rather than in
+// sixteen (every look at the pipe and every read is a call into the system, and a costly one
+// under Wine).
+constexpr DWORD kReadChunk = kPipeBuffer;
 constexpr DWORD kPollMs = 50;
-// Right after output, the pipe is looked at again after 1 ms rather than 50: a chatty command
-// that the loop has just caught up with would otherwise wait on a full pipe for most of each
-// pass. After this many empty passes in a row the command counts as silent.
-constexpr int kQuickPasses = 20;
+// While the command is silent the pipe is looked at again after a twentieth of the silence so
+// far (1 to kPollMs ms): soon while the command starts and right after output, so that a
+// chatty command that has just begun, or that the loop has just caught up with, seldom waits
+// on a full pipe; a command silent for a second or more costs one look every 50 ms.
+constexpr DWORD kSilenceShare = 20;
 
 // What one RunCommand call hands its output lines to. A line longer than the cutter's bound
 // comes in pieces, and each piece is handled as a line of its own (the view, the progress and
@@ -122,20 +126,21 @@ void IdleStep(SetupRun& run, bool quiet) {
 
 void ReadUntilExit(OutputSink& sink, HANDLE process, HANDLE pipe) {
     std::string chunk;
-    int empty_passes = 0;
+    DWORD last_output = GetTickCount();
     for (;;) {
         DWORD available = 0;
         const bool peeked = Available(pipe, available);
         if (peeked && available > 0) {
             if (!ReadAvailable(sink, pipe, available, chunk))
                 return;
-            empty_passes = 0;
+            last_output = GetTickCount();
             continue;
         }
         FlushGatheredLog(sink.run);
         IdleStep(sink.run, sink.quiet);
         sink.run.work.report->Pump();
-        const DWORD wait = empty_passes++ < kQuickPasses ? 1 : kPollMs;
+        const DWORD silent = GetTickCount() - last_output;
+        const DWORD wait = std::clamp<DWORD>(silent / kSilenceShare, 1, kPollMs);
         if (!peeked || WaitForSingleObject(process, wait) == WAIT_OBJECT_0) {
             // The process has ended (or the pipe broke): take what is left in the pipe.
             while (Available(pipe, available) && available > 0 &&

@@ -24,9 +24,9 @@ public:
     template <typename PieceFn>
     void Add(std::string_view bytes, PieceFn&& piece) {
         while (!bytes.empty()) {
-            const std::size_t end = bytes.find_first_of("\r\n");
+            const std::size_t end = LineEnd(bytes);
             Append(bytes.substr(0, end), piece);
-            if (end == std::string_view::npos)
+            if (end == bytes.size())
                 return;
             EndLine(piece);
             bytes.remove_prefix(end + 1);
@@ -63,6 +63,14 @@ private:
         continued_ = false;
     }
 
+    // Where the first CR or LF is, else the size. A plain loop: find_first_of looks for every
+    // byte in the set of two, and costs as much as the rest of a line's handling together.
+    static std::size_t LineEnd(std::string_view bytes) {
+        std::size_t end = 0;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        return end;
+    }
     // Where a full piece ends: before a UTF-8 lead byte in its last three bytes whose sequence
     // does not fit, else at its end.
     static std::size_t PieceEnd(std::string_view bytes);

@@ -8,9 +8,12 @@ namespace {
 
 constexpr DWORD kSpillChunk = 1u << 16;
 
+// Every byte is looked at (no early stop), which the compiler turns into a few wide steps.
 bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
 // Decodes `bytes` into `text` (reused from line to line); false when the bytes are not valid in

@@ -16,9 +16,9 @@ constexpr std::size_t kToolRow = 0;
 constexpr std::size_t kGameRow = 1;
 constexpr std::size_t kFirstStepRow = 2;
 // Gathered log bytes are written at the latest when they reach this size.
-constexpr std::size_t kLogChunk = 1u << 16;
+constexpr std::size_t kLogChunk = 1u << 20;
 // Gathered log text is handed to the report at the latest when it reaches this many characters.
-constexpr std::size_t kLogTextChunk = 1u << 15;
+constexpr std::size_t kLogTextChunk = 1u << 20;
 
 ProgressRules RulesOf(const SetupStep& step) {
     ProgressRules rules;
