@@ -10,7 +10,8 @@
 # file named by CORVANE_MAIN_MARK first thing (tests/test_main.cpp): when such a program fails
 # without having made it, it never reached its main (Wine could not start it), so the runner
 # says so, with Wine's exit code and error lines, and runs it once more. A program that reached
-# its main and failed is never run again.
+# its main and failed is never run again. Its main writes "ended" into the file once its tests
+# have run: a marked program that exits 0 without that was cut off, and fails.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -131,5 +132,11 @@ if [ "$status" -ne 0 ]; then
     elif [ "$marked" = 0 ] && grep -q ':err:\(module\|process\):' "$errors"; then
         explain "it may not have started"
     fi
+fi
+if [ "$status" -eq 0 ] && [ "$marked" = 1 ] && ! grep -qx ended "$work/mark" 2>/dev/null; then
+    # Its tests never finished (the program or its Wine server was ended from outside): a
+    # success it did not report is a failure.
+    explain "it ended before its tests had run to the end" "; that is a failure"
+    status=1
 fi
 exit "$status"

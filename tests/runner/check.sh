@@ -3,7 +3,8 @@
 #   check.sh <wine-run.sh> <work folder>
 # A program that never reached its main (no mark) is explained with Wine's error lines and its
 # exit code and run once more; one that reached its main and failed is run once; Wine's error
-# lines stay out of the output otherwise; standard input reaches the program.
+# lines stay out of the output otherwise; standard input reaches the program; a marked program
+# that exits 0 without having written "ended" into its mark was cut off and fails.
 set -uo pipefail
 runner=$1
 work=$2
@@ -19,25 +20,27 @@ echo x >>"$calls"
 call=$(wc -l <"$calls")
 mark=$(echo "${CORVANE_MAIN_MARK#Z:}" | tr '\\' /)
 reach_main() { touch "$mark"; echo "main reached"; }
+reach_end() { echo ended >"$mark"; }
 case "$1" in
     starts-second-time)
         if [ "$call" = 1 ]; then
             echo "0042:err:module:import_dll Library gone.dll (which is needed by x) not found" >&2
             exit 53
         fi
-        reach_main; exit 0 ;;
+        reach_main; reach_end; exit 0 ;;
     never-starts)
         echo "0042:err:module:LdrInitializeThunk Importing dlls failed, status c0000135" >&2
         exit 53 ;;
     silent-exit) exit 3 ;;
     runs-and-fails) reach_main; echo "a test failed" >&2; exit 1 ;;
-    chatty-errors) reach_main; echo "0042:err:ole:CoGetClassObject no class" >&2; echo "own error text" >&2; exit 0 ;;
-    reads-input) reach_main; read -r line; echo "read: $line"; exit 0 ;;
+    chatty-errors) reach_main; echo "0042:err:ole:CoGetClassObject no class" >&2; echo "own error text" >&2; reach_end; exit 0 ;;
+    reads-input) reach_main; read -r line; echo "read: $line"; reach_end; exit 0 ;;
+    cut-off) reach_main; exit 0 ;;
     leaves-a-writer)
         # A background process of Wine's that writes an error line after the runner has ended.
         reach_main
         (sleep 1.5; echo "0042:err:ole:late error line" >&2) &
-        exit 0 ;;
+        reach_end; exit 0 ;;
 esac
 exit 99
 FAKE
@@ -79,6 +82,7 @@ expect "a silent exit before main is run once more" 1 silent-exit 3 2 "" "Wine w
 expect "a test that ran and failed is not run again" 1 runs-and-fails 1 1 "" "a test failed" "never reached"
 expect "Wine's error lines stay out of a good run" 1 chatty-errors 0 1 "main reached" "own error text" "err:ole"
 expect "standard input reaches the program" 1 reads-input 0 1 "read: input line" "" ""
+expect "a program cut off before its tests ended fails" 1 cut-off 1 1 "main reached" "ended before its tests had run to the end" ""
 expect "an unmarked program is never run again" 0 silent-exit 3 1 "" "" "never reached"
 expect "an unmarked program's loader errors are shown" 0 never-starts 53 1 "" "Importing dlls failed" ""
 # The late line, once written, is neither shown nor a trouble to the filter.
