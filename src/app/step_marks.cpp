@@ -28,18 +28,18 @@ bool HasGlyph(HDC dc, wchar_t mark) {
 // The list's font in another face, or nothing when the system would put another face in its
 // place (that face's glyphs are not what was asked for).
 OwnedFont FallbackFont(HDC dc, HFONT list_font, const wchar_t* face) {
-    LOGFONTW spec{};
-    if (!GetObjectW(list_font, sizeof(spec), &spec))
+    LOGFONTW wanted{};
+    if (!GetObjectW(list_font, sizeof(wanted), &wanted))
         return {};
-    wcsncpy(spec.lfFaceName, face, LF_FACESIZE - 1);
-    spec.lfFaceName[LF_FACESIZE - 1] = 0;
-    spec.lfCharSet = DEFAULT_CHARSET;
-    OwnedFont font(CreateFontIndirectW(&spec));
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    wanted.lfFaceName[LF_FACESIZE - 1] = 0;
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    OwnedFont font(CreateFontIndirectW(&wanted));
     if (!font)
         return {};
     const SelectGuard selected(dc, font.Get());
     wchar_t got[LF_FACESIZE] = {};
-    if (!GetTextFaceW(dc, LF_FACESIZE, got) || _wcsicmp(got, spec.lfFaceName) != 0)
+    if (!GetTextFaceW(dc, LF_FACESIZE, got) || _wcsicmp(got, wanted.lfFaceName) != 0)
         return {};
     return font;
 }
