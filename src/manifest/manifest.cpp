@@ -441,5 +441,8 @@ bool LoadManifest(const std::wstring& path, Manifest& out, std::wstring& error) 
     ReadSetup(m);
     if (!ReadSaves(m, sections, error))
         return false;
-    return CheckWrittenFiles(m, chain, error);
+    if (!CheckWrittenFiles(m, chain, error))
+        return false;
+    m.files = std::move(chain);
+    return true;
 }

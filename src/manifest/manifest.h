@@ -70,9 +70,10 @@ struct UserSettings {
 };
 
 struct Manifest {
-    std::wstring path;           // absolute path of launcher.ini
-    std::wstring root;           // its folder: the value of {root}
-    std::wstring user_settings;  // absolute path of the user settings file
+    std::wstring path;                // absolute path of launcher.ini
+    std::wstring root;                // its folder: the value of {root}
+    std::vector<std::wstring> files;  // launcher.ini and every schema file it inherits
+    std::wstring user_settings;       // absolute path of the user settings file
     std::wstring title;
     std::wstring subtitle;
     std::wstring exe;  // as written, unexpanded

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launch/compose.h"
 #include "manifest/manifest.h"
@@ -31,11 +32,14 @@ struct RegistryPathKeys {
 // Everything one run needs. The handles, the cancel flag and the report belong to the run's
 // SetupSession (setup_session.h), which keeps them for as long as the worker runs.
 struct SetupWork {
-    SetupSpec setup;             // [setup], [check.*], [step.*] as loaded (texts as written)
-    std::wstring title;          // the game title
-    PlaceholderValues places;    // {root}, {exe_dir}, {documents}, {game_dir}
-    std::wstring log_path;       // the setup log file's full path (for the header line)
-    std::wstring source;         // the trimmed game-copy text; empty: use the files in place
+    SetupSpec setup;           // [setup], [check.*], [step.*] as loaded (texts as written)
+    std::wstring title;        // the game title
+    PlaceholderValues places;  // {root}, {exe_dir}, {documents}, {game_dir}
+    std::wstring log_path;     // the setup log file's full path (for the header line)
+    std::wstring source;       // the trimmed game-copy text; empty: use the files in place
+    // Files a disc image may never be extracted over: the manifest, the schema files it
+    // inherits and the player's settings (with its ".tmp" copy).
+    std::vector<std::wstring> kept_files;
     bool redo_all = false;       // run every build step whatever its skip_if says
     EnvironmentMap environment;  // commands start from this; the path refresh updates it
     RegistryPathKeys path_keys;

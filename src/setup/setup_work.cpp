@@ -16,6 +16,9 @@ SetupWork SetupWorkFor(const Manifest& manifest, const std::wstring& source, boo
     work.places = PlaceholderValuesOf(manifest);
     work.log_path = ResolvePath(manifest.root, ExpandPlaceholders(work.places, manifest.setup.log));
     work.source = source;
+    work.kept_files = manifest.files;
+    work.kept_files.push_back(manifest.user_settings);
+    work.kept_files.push_back(TempNameOf(manifest.user_settings));
     work.redo_all = redo_all;
     work.environment = CurrentEnvironment();
     work.clock = [] { return static_cast<std::uint32_t>(GetTickCount()); };

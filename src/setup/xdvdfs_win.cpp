@@ -14,7 +14,9 @@
 
 #include "base/errors.h"
 #include "base/handles_win.h"
+#include "base/text.h"
 #include "manifest/game_files.h"
+#include "manifest/paths.h"
 #include "setup/runner.h"
 
 namespace {
@@ -216,6 +218,36 @@ bool HoldsTheMarksName(const std::vector<DiscEntry>& entries) {
     return false;
 }
 
+// A disc file that would land on the manifest, a schema file it inherits or the player's
+// settings (a game folder may be the root itself) would replace what the project and the
+// player keep: such a disc is refused before anything is written. Full paths, any case.
+bool LandsOnAKeptFile(const SetupWork& work, const std::wstring& game_folder,
+                      const std::vector<DiscEntry>& entries, std::wstring& message) {
+    std::vector<std::pair<std::wstring, const std::wstring*>> kept;
+    for (const std::wstring& file : work.kept_files)
+        if (!file.empty())
+            kept.push_back({ToLower(FullPath(file)), &file});
+    if (kept.empty())
+        return false;
+    std::wstring folder = ToLower(FullPath(game_folder));
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L'\\';
+    for (const DiscEntry& entry : entries) {
+        if (entry.folder)
+            continue;
+        const std::wstring target = folder + ToLower(entry.path);
+        for (const auto& [lower, file] : kept)
+            if (target == lower) {
+                message = L"The disc image holds " + entry.path + L", which would be extracted over\n" +
+                          *file +
+                          L"\n\nThe launcher never writes over its manifest, the schema files it inherits or "
+                          L"the player's settings. Nothing was written.";
+                return true;
+            }
+    }
+    return false;
+}
+
 // Written before the first file so that, until the last one is whole, the game files never
 // count as in place.
 bool MarkUnfinished(const std::wstring& marker, std::wstring& message) {
@@ -284,6 +316,8 @@ bool ExtractFromImage(SetupRun& run, ImageSource& source, const std::wstring& im
         message = L"The disc image contains an unusable file name in its root.";
         return false;
     }
+    if (LandsOnAKeptFile(run.work, game_folder, entries, message))
+        return false;
 
     std::uint64_t total = 0;
     for (const DiscEntry& entry : entries)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "support/ini_fixture.h"
 #include "support/setup_helpers.h"
 #include "support/test_paths.h"
+#include "support/xdvdfs_writer.h"
 
 namespace {
 
@@ -201,6 +203,30 @@ OwnedHandle StartWaitingStep(Launcher& launcher, const IniTempFolder& folder, co
     const DWORD grandchild = FindRunningInstance(folder.PathOf(L"step-game.exe"));
     EXPECT_NE(grandchild, 0u);
     return OwnedHandle(grandchild ? OpenProcess(SYNCHRONIZE, FALSE, grandchild) : nullptr);
+}
+
+// A project whose game folder is its own folder, and a disc that holds a launcher.ini: the
+// extraction is refused before anything is written, and the project's manifest is as it was.
+TEST(ConsoleSetup, ADiscThatWouldBeExtractedOverTheManifestIsRefused) {
+    IniTempFolder folder;
+    const std::string text =
+        "[game]\ntitle=Kept manifest test\nexe=default.xbe\n"
+        "[setup]\ngame_dir={root}\ngame_check=default.xbe\n";
+    const std::wstring manifest = folder.Write(L"launcher.ini", text);
+    const std::string before = FileBytes(manifest);
+    const std::wstring image = folder.PathOf(L"copy.iso");
+    const auto item = [](const char* path, const char* bytes) {
+        return XdvdfsItem{path, false, std::vector<std::uint8_t>(bytes, bytes + std::strlen(bytes)), 0};
+    };
+    ASSERT_TRUE(WriteXdvdfsImage(
+        image, LayoutXdvdfs({item("default.xbe", "XBEH"), item("launcher.ini", "[game]\n")})));
+    const Launcher run = RunSetup({L"--setup", L"--manifest", manifest, L"--game-copy", image, L"--yes"});
+    EXPECT_EQ(run.exit_code(), 1);
+    EXPECT_NE(run.err().find("The disc image holds launcher.ini, which would be extracted over"),
+              std::string::npos)
+        << run.err();
+    EXPECT_EQ(FileBytes(manifest), before);
+    EXPECT_FALSE(IsFile(folder.PathOf(L"default.xbe"))) << "nothing was written";
 }
 
 TEST(ConsoleSetup, WithoutASetupExitsWith3) {

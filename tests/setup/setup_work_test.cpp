@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
@@ -46,6 +47,18 @@ TEST(SetupWorkFor, TakesEverythingTheWorkerNeedsFromTheManifest) {
     EXPECT_LE(now - work.clock(), 1000u);
     EXPECT_EQ(work.cancel, nullptr) << "the caller's";
     EXPECT_EQ(work.report, nullptr) << "the caller's";
+}
+
+TEST(SetupWorkFor, KeepsTheManifestItsSchemasAndThePlayersSettingsFromTheExtraction) {
+    IniTempFolder folder;
+    folder.Write(L"schema\\base.ini", "[schema]\n");
+    const Manifest manifest = Load(folder,
+                                   "[game]\ntitle=Kept\nexe=game.exe\ninherit=schema\\base.ini\n"
+                                   "[setup]\ngame_dir={root}\n[step.build]\ncommand=make\n");
+    const SetupWork work = SetupWorkFor(manifest, L"C:\\copy.iso", false);
+    EXPECT_THAT(work.kept_files,
+                ::testing::UnorderedElementsAre(manifest.path, folder.PathOf(L"schema\\base.ini"),
+                                                manifest.user_settings, manifest.user_settings + L".tmp"));
 }
 
 TEST(SetupHeaderLine, NamesTheGameTheRootAndTheLog) {

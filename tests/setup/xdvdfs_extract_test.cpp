@@ -283,6 +283,59 @@ TEST_F(ExtractTest, AnOutputFileThatCannotBeCreated) {
     EXPECT_EQ(message, L"Could not write " + game + L"\\taken");
 }
 
+// The game folder may be the manifest's own folder: a disc file that would land on the manifest,
+// a schema it inherits or the player's settings is refused before anything is written.
+TEST_F(ExtractTest, ADiscFileOnAKeptFileIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* disc_path;      // the disc's copy
+        const wchar_t* kept;        // below the game folder
+        const wchar_t* message_of;  // the disc path as the message names it
+    };
+    const Case cases[] = {
+        {"launcher.ini", L"launcher.ini", L"launcher.ini"},
+        {"LAUNCHER.INI", L"launcher.ini", L"LAUNCHER.INI"},  // the same file for Windows
+        {"schema/graphics.ini", L"Schema\\graphics.ini", L"schema\\graphics.ini"},
+        {"launcher.user.ini.tmp", L"launcher.user.ini.tmp", L"launcher.user.ini.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc_path);
+        std::filesystem::remove_all(game);
+        const std::wstring kept = game + L"\\" + c.kept;
+        std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
+        WriteBytes(kept, "the project's own");
+        ASSERT_TRUE(Write(LayoutXdvdfs({File("default.xbe", "x"), File(c.disc_path, "from the disc")})));
+        SetupWork work = Work();
+        work.report = log;
+        work.kept_files = {game + L"\\elsewhere.ini", kept};
+        SetupRun run(work);
+        run.total_weight = 1;
+        run.stage_weight = 1;
+        std::wstring message;
+        EXPECT_FALSE(ExtractDiscImage(run, image, game, message));
+        EXPECT_EQ(message,
+                  L"The disc image holds " + std::wstring(c.message_of) +
+                      L", which would be extracted over\n" + kept +
+                      L"\n\nThe launcher never writes over its manifest, the schema files it inherits or "
+                      L"the player's settings. Nothing was written.");
+        const std::vector<std::uint8_t> bytes = Bytes(kept);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the project's own");
+        EXPECT_FALSE(IsFile(game + L"\\default.xbe"));
+        EXPECT_FALSE(IsFile(game + L"\\" + kUnfinishedExtractionFile));
+    }
+    // A kept file the disc does not hold changes nothing.
+    std::filesystem::remove_all(game);
+    ASSERT_TRUE(Write(LayoutXdvdfs({File("default.xbe", "x")})));
+    SetupWork work = Work();
+    work.report = log;
+    work.kept_files = {game + L"\\launcher.ini"};
+    SetupRun run(work);
+    run.total_weight = 1;
+    run.stage_weight = 1;
+    std::wstring message;
+    EXPECT_TRUE(ExtractDiscImage(run, image, game, message)) << Utf8(message);
+    EXPECT_TRUE(IsFile(game + L"\\default.xbe"));
+}
+
 // Cancels the run when the first status line comes, that is after the first chunk.
 class CancellingReport : public RecordingReport {
 public:
