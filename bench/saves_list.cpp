@@ -15,6 +15,7 @@
 #include "app/pages/saves_page.h"
 #include "app/startup.h"
 #include "app/window_state.h"
+#include "bench_window.h"
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
@@ -83,27 +84,14 @@ int wmain() {
 
     Manifest manifest;
     std::wstring error;
-    if (!LoadManifest(folder.Write(L"launcher.ini",
-                                   "[game]\ntitle=Bench\nexe=game.exe\n[saves]\nformat=xbox360\n"
-                                   "dir=saves\n"),
-                      manifest, error)) {
+    HWND window = OpenBenchWindow(folder.Write(L"launcher.ini",
+                                               "[game]\ntitle=Bench\nexe=game.exe\n[saves]\n"
+                                               "format=xbox360\ndir=saves\n"),
+                                  manifest, error);
+    if (!window) {
         std::printf("manifest: %ls\n", error.c_str());
         return 1;
     }
-    LoadUserSettings(manifest);
-    ResolveAllFilters(manifest);
-    WindowStart start;
-    start.manifest = &manifest;
-    start.instance = GetModuleHandleW(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    RegisterMainWindowClass(start.instance, manifest);
-    HWND window = CreateMainWindow(start);
-    if (!window) {
-        std::printf("no window\n");
-        return 1;
-    }
-    ShowWindow(window, SW_SHOWNOACTIVATE);
     Pump();
     MainWindow& w = *MainWindowOf(window);
 

@@ -21,6 +21,7 @@
 #include "base/handles_win.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
+#include "bench_window.h"
 #include "manifest/manifest.h"
 #include "manifest/settings.h"
 #include "manifest/user_settings.h"
@@ -354,18 +355,11 @@ int wmain(int argc, wchar_t** argv) {
     // In this process: the real window with the log view full.
     Manifest m;
     std::wstring error;
-    if (!LoadManifest(manifest_path, m, error)) {
+    HWND window = OpenBenchWindow(manifest_path, m, error);
+    if (!window) {
         std::printf("manifest: %ls\n", error.c_str());
         return 1;
     }
-    LoadUserSettings(m);
-    ResolveAllFilters(m);
-    WindowStart start;
-    start.manifest = &m;
-    start.instance = GetModuleHandleW(nullptr);
-    RegisterMainWindowClass(start.instance, m);
-    HWND window = CreateMainWindow(start);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
     MainWindow& w = *MainWindowOf(window);
     const std::wstring text = ChattyText(lines);
     HWND view = w.setup_log;
