@@ -10,8 +10,9 @@
 # file named by CORVANE_MAIN_MARK first thing (tests/test_main.cpp): when such a program fails
 # without having made it, it never reached its main (Wine could not start it), so the runner
 # says so, with Wine's exit code and error lines, and runs it once more. A program that reached
-# its main and failed is never run again. Its main writes "ended" into the file once its tests
-# have run: a marked program that exits 0 without that was cut off, and fails.
+# its main and failed is never run again; Wine's error lines from that run follow its output.
+# Its main writes "ended" into the file once its tests have run: a marked program that exits 0
+# without that was cut off, and fails.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -131,6 +132,10 @@ if [ "$status" -ne 0 ]; then
         fi
     elif [ "$marked" = 0 ] && grep -q ':err:\(module\|process\):' "$errors"; then
         explain "it may not have started"
+    elif [ "$marked" = 1 ] && [ -s "$errors" ]; then
+        # It ran and failed: what Wine said meanwhile may be why (a process it could not start).
+        echo "wine-run.sh: $(basename "$program") failed; Wine's error lines while it ran:" >&2
+        sed 's/^/    /' "$errors" | head -n 40 >&2
     fi
 fi
 if [ "$status" -eq 0 ] && [ "$marked" = 1 ] && ! grep -qx ended "$work/mark" 2>/dev/null; then

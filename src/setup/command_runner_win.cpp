@@ -1,5 +1,6 @@
 #include "setup/command_runner.h"
 
+#include "base/errors.h"
 #include "base/handles_win.h"
 #include "base/inherit_only_win.h"
 #include "base/text.h"
@@ -208,9 +209,11 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
     const BOOL created =
         CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags,
                        const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup.StartupInfo, &started);
+    const DWORD start_error = created ? ERROR_SUCCESS : GetLastError();
     child_ends.CloseAll();
     if (!created) {
         LogLine(run, L"Could not start: " + command_line);
+        LogLine(run, SystemErrorText(start_error));
         return -1;
     }
     OwnedHandle process(started.hProcess);

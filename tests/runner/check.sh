@@ -2,9 +2,10 @@
 # The Wine runner's start-failure rules, with a stand-in for Wine (no Wine needed):
 #   check.sh <wine-run.sh> <work folder>
 # A program that never reached its main (no mark) is explained with Wine's error lines and its
-# exit code and run once more; one that reached its main and failed is run once; Wine's error
-# lines stay out of the output otherwise; standard input reaches the program; a marked program
-# that exits 0 without having written "ended" into its mark was cut off and fails.
+# exit code and run once more; one that reached its main and failed is run once, with Wine's
+# error lines after its output; Wine's error lines stay out of a good run; standard input
+# reaches the program; a marked program that exits 0 without having written "ended" into its
+# mark was cut off and fails.
 set -uo pipefail
 runner=$1
 work=$2
@@ -33,6 +34,8 @@ case "$1" in
         exit 53 ;;
     silent-exit) exit 3 ;;
     runs-and-fails) reach_main; echo "a test failed" >&2; exit 1 ;;
+    fails-with-errors)
+        reach_main; echo "0042:err:process:spawn child gone" >&2; echo "a test failed" >&2; exit 1 ;;
     chatty-errors) reach_main; echo "0042:err:ole:CoGetClassObject no class" >&2; echo "own error text" >&2; reach_end; exit 0 ;;
     reads-input) reach_main; read -r line; echo "read: $line"; reach_end; exit 0 ;;
     cut-off) reach_main; exit 0 ;;
@@ -80,6 +83,7 @@ expect "the explanation names the exit code" 1 starts-second-time 0 2 "" "exited
 expect "a second start failure ends it" 1 never-starts 53 2 "" "never reached its main again" ""
 expect "a silent exit before main is run once more" 1 silent-exit 3 2 "" "Wine wrote no error line" ""
 expect "a test that ran and failed is not run again" 1 runs-and-fails 1 1 "" "a test failed" "never reached"
+expect "a failed run shows Wine's error lines" 1 fails-with-errors 1 1 "" "err:process:spawn child gone" "never reached"
 expect "Wine's error lines stay out of a good run" 1 chatty-errors 0 1 "main reached" "own error text" "err:ole"
 expect "standard input reaches the program" 1 reads-input 0 1 "read: input line" "" ""
 expect "a program cut off before its tests ended fails" 1 cut-off 1 1 "main reached" "ended before its tests had run to the end" ""

@@ -1,12 +1,14 @@
 // The command runner with the real command interpreter.
 #include "setup/command_runner.h"
 
+#include "base/errors.h"
 #include "base/text.h"
 #include "setup/line_cutter.h"
 #include "setup/output_log_win.h"
 #include "setup_fixture.h"
 
 #include <gmock/gmock.h>
+#include <windows.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -93,9 +95,11 @@ TEST_F(CommandRunner, AProgramThatCannotStartIsLoggedAndGivesMinusOne) {
     SetupRun run(work);
     const std::wstring missing = folder.PathOf(L"no-such-folder");
     EXPECT_EQ(RunCommand(run, L"echo x", missing, L"", nullptr, false, nullptr), -1);
-    ASSERT_EQ(report.LogLines().size(), 1u);
+    // The command line, then the system's reason on a line of its own.
+    ASSERT_EQ(report.LogLines().size(), 2u);
     EXPECT_THAT(Utf8(report.LogLines()[0]), HasSubstr("Could not start: \""));
     EXPECT_THAT(Utf8(report.LogLines()[0]), HasSubstr("\" /d /s /c \"echo x\""));
+    EXPECT_EQ(report.LogLines()[1], SystemErrorText(ERROR_DIRECTORY));
 }
 
 TEST_F(CommandRunner, CommandTextReachesTheInterpreterUnchanged) {
