@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/handles_win.h"
 #include "base/inherit_only_win.h"
+#include "base/process_start_win.h"
 #include "base/text.h"
 #include "launch/compose.h"
 #include "manifest/ini.h"
@@ -132,11 +133,13 @@ HANDLE StartGame(const Manifest& manifest, const std::wstring& passthrough, std:
         startup.lpAttributeList = inherit_only.List();
         stdio.flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
-    std::wstring command_line = plan.command_line;
     PROCESS_INFORMATION process{};
-    const BOOL created =
-        CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, stdio.inherit, stdio.flags,
-                       environment.data(), plan.workdir.c_str(), &startup.StartupInfo, &process);
+    const bool created = StartProcess([&] {
+        std::wstring command_line = plan.command_line;
+        return CreateProcessW(plan.exe.c_str(), command_line.data(), nullptr, nullptr, stdio.inherit,
+                              stdio.flags, environment.data(), plan.workdir.c_str(), &startup.StartupInfo,
+                              &process) != FALSE;
+    });
     const DWORD last_error = GetLastError();
     handles.CloseAll();
 

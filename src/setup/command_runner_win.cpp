@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/handles_win.h"
 #include "base/inherit_only_win.h"
+#include "base/process_start_win.h"
 #include "base/text.h"
 #include "manifest/paths.h"
 #include "setup/line_cutter.h"
@@ -204,11 +205,13 @@ std::int32_t RunCommand(SetupRun& run, const std::wstring& command, const std::w
     std::wstring command_line = L"\"" + Interpreter() + L"\"" + switches + command + L"\"";
     const std::wstring block =
         EnvironmentBlock(CommandEnvironment(run.work.environment, ExpandPercentVariables(L"%SystemRoot%")));
-    std::wstring writable = command_line;
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags,
-                       const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup.StartupInfo, &started);
+    const bool created = StartProcess([&] {
+        std::wstring writable = command_line;
+        return CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, flags,
+                              const_cast<wchar_t*>(block.c_str()), folder.c_str(), &startup.StartupInfo,
+                              &started) != FALSE;
+    });
     const DWORD start_error = created ? ERROR_SUCCESS : GetLastError();
     child_ends.CloseAll();
     if (!created) {

@@ -19,6 +19,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "base/process_start_win.h"
 #include "base/utf8_win.h"
 #include "launch/start_game.h"
 #include "manifest/manifest.h"
@@ -81,9 +82,11 @@ public:
         startup.StartupInfo.hStdError = err_write;
         startup.lpAttributeList = list;
         PROCESS_INFORMATION info{};
-        const BOOL started =
-            CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
-                           nullptr, nullptr, &startup.StartupInfo, &info);
+        const BOOL started = StartProcess([&] {
+            return CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                                  &info) != FALSE;
+        });
         DeleteProcThreadAttributeList(list);
         if (!started)
             return false;

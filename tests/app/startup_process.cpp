@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "app/startup.h"
+#include "base/process_start_win.h"
 #include "startup_process.h"
 #include "support/test_paths.h"
 
@@ -83,8 +84,10 @@ bool LauncherProcess::Start(const std::vector<std::wstring>& args, bool capture_
         startup.hStdInput = nullptr;
     }
     PROCESS_INFORMATION info = {};
-    const BOOL started = CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, capture_output, 0,
-                                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    const BOOL started = StartProcess([&] {
+        return CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, capture_output, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &info) != FALSE;
+    });
     if (output_write) {
         CloseHandle(output_write);
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "base/process_start_win.h"
 #include "corvane_version.h"
 #include "startup_process.h"
 #include "support/test_paths.h"
@@ -265,8 +266,10 @@ TEST(LauncherInfoOption, PrintsOnTheConsoleItWasStartedFrom) {
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
         PROCESS_INFORMATION info{};
-        ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &info));
+        ASSERT_TRUE(StartProcess([&] {
+            return CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &info) != FALSE;
+        }));
         CloseHandle(info.hThread);
         const bool ended = WaitForSingleObject(info.hProcess, 30000) == WAIT_OBJECT_0;
         DWORD code = 99;

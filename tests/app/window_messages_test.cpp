@@ -16,6 +16,7 @@
 
 #include "app/app_messages.h"
 #include "app/window_state.h"
+#include "base/process_start_win.h"
 #include "setup/setup_work.h"
 #include "support/test_paths.h"
 #include "window_fixture.h"
@@ -167,8 +168,11 @@ struct JobWithProcess {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                           CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+        if (StartProcess([&] {
+                return CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                                      &info) != FALSE;
+            })) {
             AssignProcessToJobObject(job, info.hProcess);
             ResumeThread(info.hThread);
             CloseHandle(info.hThread);

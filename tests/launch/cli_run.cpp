@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "base/handles_win.h"
+#include "base/process_start_win.h"
 #include "cli_run.h"
 #include "launch_game_fixture.h"
 #include "support/test_paths.h"
@@ -37,8 +38,10 @@ LauncherRun RunLauncher(const std::vector<std::wstring>& arguments, LauncherOutp
     startup.hStdOutput = captured ? writer.Get() : nullptr;
     startup.hStdError = captured ? null_device.Get() : nullptr;
     PROCESS_INFORMATION info{};
-    run.started = CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, captured, flags, nullptr,
-                                 nullptr, &startup, &info) != 0;
+    run.started = StartProcess([&] {
+        return CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, captured, flags, nullptr,
+                              nullptr, &startup, &info) != FALSE;
+    });
     // Only the launcher may hold the write end now, so the reads below end when it does.
     writer.Reset();
     if (!run.started)

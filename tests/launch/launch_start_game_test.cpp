@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/process_start_win.h"
 #include "launch/compose.h"
 #include "launch/start_game.h"
 #include "launch_game_fixture.h"
@@ -110,8 +111,10 @@ HANDLE StartByHand(const std::wstring& exe, const std::wstring& arguments) {
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!StartProcess([&] {
+            return CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                  nullptr, nullptr, &startup, &process) != FALSE;
+        })) {
         return nullptr;
     }
     CloseHandle(process.hThread);

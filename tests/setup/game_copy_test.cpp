@@ -14,6 +14,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/handles_win.h"
+#include "base/process_start_win.h"
 #include "manifest/manifest.h"
 #include "registry_fixture.h"
 #include "setup/command_runner.h"
@@ -286,8 +287,11 @@ bool Start(const std::wstring& program, std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), command.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+    if (!StartProcess([&] {
+            return CreateProcessW(program.empty() ? nullptr : program.c_str(), command.data(), nullptr,
+                                  nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                                  &process) != FALSE;
+        }))
         return false;
     OwnedHandle process_handle(process.hProcess);
     OwnedHandle thread_handle(process.hThread);

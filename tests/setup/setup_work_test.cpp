@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/handles_win.h"
+#include "base/process_start_win.h"
 #include "manifest/manifest.h"
 #include "setup/setup_work.h"
 #include "support/ini_fixture.h"
@@ -104,8 +105,11 @@ TEST(CreateSetupJob, EndsItsProcessesWhenItIsClosed) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
-                               CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started));
+    ASSERT_TRUE(StartProcess([&] {
+        return CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                              CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                              &started) != FALSE;
+    }));
     OwnedHandle process(started.hProcess);
     OwnedHandle thread(started.hThread);
     ASSERT_TRUE(AssignProcessToJobObject(job.Get(), process.Get()));

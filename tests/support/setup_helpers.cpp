@@ -1,4 +1,5 @@
 #include "support/setup_helpers.h"
+#include "base/process_start_win.h"
 
 #include <shellapi.h>
 
@@ -98,8 +99,10 @@ bool StartSleeper(BOOL inherit_handles, PROCESS_INFORMATION& child) {
     std::wstring command_line = L"\"" + ModulePath() + L"\" sleep";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, inherit_handles, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &child))
+    if (!StartProcess([&] {
+            return CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, inherit_handles,
+                                  CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child) != FALSE;
+        }))
         return false;
     CloseHandle(child.hThread);
     return true;
