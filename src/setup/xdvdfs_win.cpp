@@ -22,6 +22,8 @@
 namespace {
 
 constexpr DWORD kCopyChunk = 4 << 20;
+constexpr const wchar_t* kKeptFilesRule =
+    L"The launcher never writes over its manifest, the schema files it inherits or the player's settings.";
 // Data read but not yet written is at most this many chunks per writer.
 constexpr unsigned kChunksPerWriter = 3;
 
@@ -41,6 +43,71 @@ DWORD WriteAll(HANDLE file, const DiscEntry&, std::span<const std::uint8_t> byte
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
         return GetLastError();
     return done == bytes.size() ? 0 : ERROR_DISK_FULL;
+}
+
+// Which file a handle is, whatever name reached it: a link, a junction, a short name or a
+// second hard link all give the same.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(HANDLE file, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// A file the extraction must never write over (the manifest, its schema files, the player's
+// settings), as it was when the extraction began.
+struct KeptFile {
+    FileIdentity identity;
+    const std::wstring* path = nullptr;
+};
+
+std::vector<KeptFile> KeptFilesThere(const std::vector<std::wstring>& paths) {
+    std::vector<KeptFile> kept;
+    for (const std::wstring& path : paths) {
+        if (path.empty())
+            continue;
+        OwnedHandle file(CreateFileW(LongPath(FullPath(path)).c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        KeptFile one{{}, &path};
+        if (file.Valid() && IdentityOf(file.Get(), one.identity))
+            kept.push_back(one);
+    }
+    return kept;
+}
+
+// Opens a disc file's target for writing from its start. A new file is made; a file already
+// there is opened as it is and, unless it is one of `kept` (then `*hit` names it and nothing
+// is changed), emptied.
+HANDLE OpenTarget(const std::wstring& target, const std::vector<KeptFile>& kept, const std::wstring** hit) {
+    const std::wstring path = LongPath(target);
+    HANDLE made =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+        return made;
+    OwnedHandle there(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!there.Valid())
+        return INVALID_HANDLE_VALUE;
+    FileIdentity identity;
+    if (!kept.empty() && !IdentityOf(there.Get(), identity))
+        return INVALID_HANDLE_VALUE;
+    for (const KeptFile& file : kept)
+        if (file.identity == identity) {
+            *hit = file.path;
+            return INVALID_HANDLE_VALUE;
+        }
+    if (!SetEndOfFile(there.Get()))
+        return INVALID_HANDLE_VALUE;
+    return there.Release();
 }
 
 // The system's slim lock and condition variable: under Wine they wait on futexes in the
@@ -107,7 +174,8 @@ struct Extraction {
     bool input_over = false;    // no chunk will be read any more
     bool stop = false;          // writers stop at once: cancelled, or a write failed
     unsigned writers_running = 0;
-    std::wstring message;  // the first failure
+    std::vector<KeptFile> kept;  // never written over, by any name
+    std::wstring message;        // the first failure
     std::function<DWORD(HANDLE, const DiscEntry&, std::span<const std::uint8_t>)> write;
 
     void Fail(const std::wstring& text) {
@@ -126,9 +194,14 @@ void RunWriter(Extraction& x) {
             break;
         FileJob& job = x.files[x.next_file++];
         lock.unlock();
-        OwnedHandle out(CreateFileW(LongPath(job.target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::wstring* kept = nullptr;
+        OwnedHandle out(OpenTarget(job.target, x.kept, &kept));
         lock.lock();
+        if (kept) {
+            x.Fail(L"The disc image holds " + job.entry->path + L", which would be extracted over\n" + *kept +
+                   L"\n\n" + kKeptFilesRule + L" The extraction stopped before that file.");
+            break;
+        }
         if (!out.Valid()) {
             x.Fail(L"Could not write " + job.target);
             break;
@@ -220,7 +293,9 @@ bool HoldsTheMarksName(const std::vector<DiscEntry>& entries) {
 
 // A disc file that would land on the manifest, a schema file it inherits or the player's
 // settings (a game folder may be the root itself) would replace what the project and the
-// player keep: such a disc is refused before anything is written. Full paths, any case.
+// player keep: such a disc is refused before anything is written. Full paths, any case. A
+// kept file reached by another name (the game folder a link to the root, a short name, a hard
+// link) is caught as its file is opened, by the file's identity (OpenTarget).
 bool LandsOnAKeptFile(const SetupWork& work, const std::wstring& game_folder,
                       const std::vector<DiscEntry>& entries, std::wstring& message) {
     std::vector<std::pair<std::wstring, const std::wstring*>> kept;
@@ -239,9 +314,7 @@ bool LandsOnAKeptFile(const SetupWork& work, const std::wstring& game_folder,
         for (const auto& [lower, file] : kept)
             if (target == lower) {
                 message = L"The disc image holds " + entry.path + L", which would be extracted over\n" +
-                          *file +
-                          L"\n\nThe launcher never writes over its manifest, the schema files it inherits or "
-                          L"the player's settings. Nothing was written.";
+                          *file + L"\n\n" + kKeptFilesRule + L" Nothing was written.";
                 return true;
             }
     }
@@ -354,6 +427,7 @@ bool ExtractFromImage(SetupRun& run, ImageSource& source, const std::wstring& im
     const unsigned writers = seams.writers ? seams.writers : ExtractionWriters();
     x.max_buffers = std::size_t{writers} * kChunksPerWriter;
     x.write = seams.write ? seams.write : WriteAll;
+    x.kept = KeptFilesThere(run.work.kept_files);
     x.writers_running = writers;
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < writers; ++i)

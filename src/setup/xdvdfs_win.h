@@ -43,6 +43,8 @@ unsigned ExtractionWriters();
 // (for a cancel, up to what the progress had counted): a file cut short, or started after it,
 // is removed. Folders stay, and with them the mark that the extraction did not finish
 // (kUnfinishedExtractionFile, written before the first file and removed after the last).
+// The run's kept files are never written: a disc file landing on one by its name is refused
+// before anything is written, and one reaching it by another name stops the extraction there.
 bool ExtractDiscImage(SetupRun& run, const std::wstring& image, const std::wstring& game_folder,
                       std::wstring& message);
 

@@ -22,6 +22,7 @@
 #include "setup/xdvdfs_win.h"
 #include "setup_fixture.h"
 #include "support/pe_fixture.h"
+#include "support/save_fixture.h"
 #include "support/xdvdfs_writer.h"
 
 namespace {
@@ -334,6 +335,93 @@ TEST_F(ExtractTest, ADiscFileOnAKeptFileIsRefusedAndNothingIsWritten) {
     std::wstring message;
     EXPECT_TRUE(ExtractDiscImage(run, image, game, message)) << Utf8(message);
     EXPECT_TRUE(IsFile(game + L"\\default.xbe"));
+}
+
+// A kept file the disc reaches by another name than the one the run was given (the game folder
+// a link to the settings' folder, a hard link, the file's short name) is found by its identity
+// as it is opened: the extraction stops there and the file keeps its bytes.
+TEST_F(ExtractTest, AKeptFileReachedByAnotherNameIsNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        // Makes the game folder and says where the disc's copy goes; false: this system cannot.
+        std::function<bool(const std::wstring& kept, std::wstring& game_folder, std::string& disc_path)>
+            arrange;
+    };
+    std::vector<std::wstring> links;
+    const Case cases[] = {
+        {"the game folder is a link to the settings' folder",
+         [&](const std::wstring& kept, std::wstring& game_folder, std::string& disc_path) {
+             disc_path = "launcher.user.ini";
+             links.push_back(game_folder);
+             return MakeLink(game_folder, std::filesystem::path(kept).parent_path().wstring(), true);
+         }},
+        {"a hard link to the settings in the game folder",
+         [&](const std::wstring& kept, std::wstring& game_folder, std::string& disc_path) {
+             disc_path = "data/options.ini";
+             std::filesystem::create_directories(game_folder + L"\\data");
+             return CreateHardLinkW((game_folder + L"\\data\\options.ini").c_str(), kept.c_str(), nullptr) !=
+                    FALSE;
+         }},
+        {"the settings' short name, in their own folder",
+         [&](const std::wstring& kept, std::wstring& game_folder, std::string& disc_path) {
+             wchar_t short_path[MAX_PATH];
+             const DWORD length = GetShortPathNameW(kept.c_str(), short_path, MAX_PATH);
+             if (length == 0 || length >= MAX_PATH)
+                 return false;
+             const std::wstring name = std::filesystem::path(short_path).filename().wstring();
+             if (_wcsicmp(name.c_str(), L"launcher.user.ini") == 0)
+                 return false;  // short names are not made here
+             disc_path = Utf8(name);
+             game_folder = std::filesystem::path(kept).parent_path().wstring();
+             return true;
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const std::wstring kept = folder.PathOf(L"root" + std::to_wstring(n) + L"\\launcher.user.ini");
+        std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
+        WriteBytes(kept, "the player's own");
+        std::wstring game_folder = folder.PathOf(L"game" + std::to_wstring(n));
+        std::string disc_path;
+        if (!c.arrange(kept, game_folder, disc_path)) {
+            std::printf("[ NOTE     ] %s: not made on this system\n", c.name);
+            continue;
+        }
+        ASSERT_TRUE(Write(LayoutXdvdfs({File("default.xbe", "x"), File(disc_path, "from the disc")})));
+        SetupWork work = Work();
+        work.report = log;
+        work.kept_files = {kept};
+        SetupRun run(work);
+        run.total_weight = 1;
+        run.stage_weight = 1;
+        std::wstring message;
+        EXPECT_FALSE(ExtractDiscImage(run, image, game_folder, message));
+        std::wstring shown = Wide(disc_path);
+        std::replace(shown.begin(), shown.end(), L'/', L'\\');
+        EXPECT_EQ(message,
+                  L"The disc image holds " + shown + L", which would be extracted over\n" + kept +
+                      L"\n\nThe launcher never writes over its manifest, the schema files it inherits "
+                      L"or the player's settings. The extraction stopped before that file.");
+        const std::vector<std::uint8_t> bytes = Bytes(kept);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the player's own");
+        EXPECT_TRUE(IsFile(game_folder + L"\\" + kUnfinishedExtractionFile))
+            << "the game files do not count as in place";
+    }
+    for (const std::wstring& link : links)
+        EXPECT_TRUE(RemoveLink(link, true));
+}
+
+// A file already in the game folder that is not kept is written over as before.
+TEST_F(ExtractTest, AFileAlreadyThereIsWrittenOverFromItsStart) {
+    std::filesystem::create_directories(game);
+    WriteBytes(game + L"\\default.xbe", "an older and much longer copy of the file");
+    const XdvdfsLayout layout = LayoutXdvdfs({File("default.xbe", "new")});
+    ASSERT_TRUE(Write(layout));
+    std::wstring message;
+    EXPECT_TRUE(Extract(message)) << Utf8(message);
+    ExpectFiles(layout);
 }
 
 // Cancels the run when the first status line comes, that is after the first chunk.

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "base/handles_win.h"
 #include "support/save_fixture.h"
@@ -168,11 +171,14 @@ void RemoveTreeExactly(const std::wstring& path) {
     RemoveDirectoryW(exact.c_str());
 }
 
-bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder) {
-    const DWORD flags =
-        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && PathExists(link))
-        return true;
+namespace {
+
+// Runs a Unix tool of the system Wine runs on (`tool` a Unix path) with the Unix forms of
+// `paths` as its arguments, then waits a bounded moment for `done`: Wine starts a Unix program
+// without a process handle that could be waited for. False where there is no Wine or when
+// `done` never came.
+bool RunUnixTool(const char* tool, const std::wstring& options, const std::vector<std::wstring>& paths,
+                 const std::function<bool()>& done) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     using DosName = wchar_t*(CDECL*)(const char*);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
@@ -182,37 +188,58 @@ bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder)
         reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
     if (!unix_name || !dos_name)
         return false;
-    char* unix_target = unix_name(target.c_str());
-    char* unix_link = unix_name(link.c_str());
-    wchar_t* ln = dos_name("/bin/ln");
-    bool made = false;
-    if (unix_target && unix_link && ln) {
-        std::wstring command = L"ln -s ";  // the test folders' paths hold no spaces
-        for (const char* c = unix_target; *c; ++c)
-            command += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-        command += L" ";
-        for (const char* c = unix_link; *c; ++c)
-            command += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    std::vector<char*> names;
+    for (const std::wstring& path : paths)
+        names.push_back(unix_name(path.c_str()));
+    wchar_t* program = dos_name(tool);
+    bool finished = false;
+    if (program && std::find(names.begin(), names.end(), nullptr) == names.end()) {
+        std::wstring command = std::filesystem::path(tool).filename().wstring() + L" " + options;
+        for (const char* name : names) {  // the test folders' paths hold no spaces
+            command += L" ";
+            for (const char* c = name; *c; ++c)
+                command += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process{};
-        // Wine starts a Unix program without a process handle that could be waited for: the
-        // link is looked for instead, for a bounded moment.
-        if (CreateProcessW(ln, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+        if (CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                            &process)) {
             OwnedHandle thread(process.hThread), child(process.hProcess);
-            for (int i = 0; i < 1000 && !made; ++i) {
-                made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
-                if (!made)
+            for (int i = 0; i < 1000 && !finished; ++i) {
+                finished = done();
+                if (!finished)
                     Sleep(10);
             }
         }
     }
-    for (void* name :
-         {static_cast<void*>(unix_target), static_cast<void*>(unix_link), static_cast<void*>(ln)})
+    for (char* name : names)
         if (name)
             HeapFree(GetProcessHeap(), 0, name);
-    return made;
+    if (program)
+        HeapFree(GetProcessHeap(), 0, program);
+    return finished;
+}
+
+}  // namespace
+
+bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder) {
+    const DWORD flags =
+        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && PathExists(link))
+        return true;
+    return RunUnixTool("/bin/ln", L"-s", {target, link},
+                       [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool RemoveLink(const std::wstring& link, bool folder) {
+    if (!PathExists(link))
+        return true;
+    // Windows removes a link as itself; Wine would remove what a folder link points to, so
+    // there the link goes with the system's own rm, which never follows it.
+    if (!GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"))
+        return folder ? RemoveDirectoryW(link.c_str()) != FALSE : DeleteFileW(link.c_str()) != FALSE;
+    return RunUnixTool("/bin/rm", L"-f", {link}, [&] { return !PathExists(link); });
 }
 
 std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {

@@ -47,6 +47,8 @@ void RemoveTreeExactly(const std::wstring& path);
 // the system makes one, else (Wine, whose CreateSymbolicLinkW makes nothing) as a Unix link
 // made by the system's own ln. False when neither made it.
 bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder);
+// Removes such a link itself, never what it points to (under Wine with the system's rm).
+bool RemoveLink(const std::wstring& link, bool folder);
 
 // The file's bytes (empty when it cannot be read) and whether something is at the path.
 std::vector<std::uint8_t> FileBytes(const std::wstring& path);
