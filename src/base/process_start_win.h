@@ -3,8 +3,9 @@
 // it sets up its first thread, before any of the program has run (Wine says "failed to map the
 // shared user data": a page it must place at a fixed address collides with something the
 // system placed there first), and CreateProcessW then fails with ERROR_INTERNAL_ERROR although
-// nothing is wrong with what was asked. Such a start is simply made again; Windows gives that
-// error for no reason a second try would meet again.
+// nothing is wrong with what was asked. Such a start is simply made again. A request that is
+// at fault (a missing program or folder, a refused access) fails with another error, and is
+// answered at once.
 
 #include <windows.h>
 

@@ -47,7 +47,8 @@ void RemoveTreeExactly(const std::wstring& path);
 // the system makes one, else (Wine, whose CreateSymbolicLinkW makes nothing) as a Unix link
 // made by the system's own ln. False when neither made it.
 bool MakeLink(const std::wstring& link, const std::wstring& target, bool folder);
-// Removes such a link itself, never what it points to (under Wine with the system's rm).
+// Removes such a link itself, never what it points to (under Wine with the system's rm). Only
+// while what it points to is there: a dangling link cannot be seen from here under Wine.
 bool RemoveLink(const std::wstring& link, bool folder);
 
 // The file's bytes (empty when it cannot be read) and whether something is at the path.
