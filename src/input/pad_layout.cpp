@@ -117,20 +117,20 @@ std::uint32_t PadMaskFromGamepad(const GamepadReading& pad, KeyScheme scheme) {
         std::wstring_view name;
     };
     const Button buttons[] = {
-        {0x1000, L"a"},
-        {0x2000, L"b"},
-        {0x4000, L"x"},
-        {0x8000, L"y"},
-        {0x0010, L"start"},
-        {0x0020, L"back"},
-        {0x0001, L"dpad_up"},
-        {0x0002, L"dpad_down"},
-        {0x0004, L"dpad_left"},
-        {0x0008, L"dpad_right"},
-        {0x0040, L"left_stick_click"},
-        {0x0080, L"right_stick_click"},
-        {0x0100, velmark ? L"left_bumper" : L"black"},
-        {0x0200, velmark ? L"right_bumper" : L"white"},
+        {kPadA, L"a"},
+        {kPadB, L"b"},
+        {kPadX, L"x"},
+        {kPadY, L"y"},
+        {kPadStart, L"start"},
+        {kPadBack, L"back"},
+        {kPadUp, L"dpad_up"},
+        {kPadDown, L"dpad_down"},
+        {kPadLeft, L"dpad_left"},
+        {kPadRight, L"dpad_right"},
+        {kPadLeftStickClick, L"left_stick_click"},
+        {kPadRightStickClick, L"right_stick_click"},
+        {kPadLeftShoulder, velmark ? L"left_bumper" : L"black"},
+        {kPadRightShoulder, velmark ? L"right_bumper" : L"white"},
     };
     std::uint32_t mask = 0;
     for (const Button& b : buttons) {

@@ -62,6 +62,22 @@ bool PadAnyActive(std::wstring_view prefix, int highlight, std::uint32_t pressed
 // The mask bit of a named position (0 for an unknown name).
 std::uint32_t PadBit(std::wstring_view name);
 
+// XInput's bits in GamepadReading::buttons.
+inline constexpr std::uint16_t kPadUp = 0x0001;
+inline constexpr std::uint16_t kPadDown = 0x0002;
+inline constexpr std::uint16_t kPadLeft = 0x0004;
+inline constexpr std::uint16_t kPadRight = 0x0008;
+inline constexpr std::uint16_t kPadStart = 0x0010;
+inline constexpr std::uint16_t kPadBack = 0x0020;
+inline constexpr std::uint16_t kPadLeftStickClick = 0x0040;
+inline constexpr std::uint16_t kPadRightStickClick = 0x0080;
+inline constexpr std::uint16_t kPadLeftShoulder = 0x0100;
+inline constexpr std::uint16_t kPadRightShoulder = 0x0200;
+inline constexpr std::uint16_t kPadA = 0x1000;
+inline constexpr std::uint16_t kPadB = 0x2000;
+inline constexpr std::uint16_t kPadX = 0x4000;
+inline constexpr std::uint16_t kPadY = 0x8000;
+
 // One gamepad's state, as XInput reports it.
 struct GamepadReading {
     std::uint16_t buttons = 0;

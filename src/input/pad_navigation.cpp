@@ -10,18 +10,6 @@ constexpr std::uint32_t kLeft = 1u << 2;
 constexpr std::uint32_t kRight = 1u << 3;
 constexpr std::uint32_t kDirections = kUp | kDown | kLeft | kRight;
 
-// XInput's wButtons bits.
-constexpr std::uint16_t kPadUp = 0x0001;
-constexpr std::uint16_t kPadDown = 0x0002;
-constexpr std::uint16_t kPadLeft = 0x0004;
-constexpr std::uint16_t kPadRight = 0x0008;
-constexpr std::uint16_t kPadStart = 0x0010;
-constexpr std::uint16_t kPadBack = 0x0020;
-constexpr std::uint16_t kPadLeftShoulder = 0x0100;
-constexpr std::uint16_t kPadRightShoulder = 0x0200;
-constexpr std::uint16_t kPadA = 0x1000;
-constexpr std::uint16_t kPadB = 0x2000;
-
 // The same dead zone as the lit picture's: twice XInput's default for the left stick.
 constexpr int kStickThreshold = 15698;
 

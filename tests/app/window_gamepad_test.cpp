@@ -33,17 +33,6 @@
 
 namespace {
 
-constexpr std::uint16_t kUp = 0x0001;
-constexpr std::uint16_t kDown = 0x0002;
-constexpr std::uint16_t kLeft = 0x0004;
-constexpr std::uint16_t kRight = 0x0008;
-constexpr std::uint16_t kStart = 0x0010;
-constexpr std::uint16_t kBack = 0x0020;
-constexpr std::uint16_t kLB = 0x0100;
-constexpr std::uint16_t kRB = 0x0200;
-constexpr std::uint16_t kA = 0x1000;
-constexpr std::uint16_t kB = 0x2000;
-
 // The first controller, scripted: slot 0 answers with the queued button states, one a read,
 // then at rest. Queued from any thread (a message box's or a menu's loop reads them on the
 // window's timer while the test thread waits in it).
@@ -227,7 +216,7 @@ TEST_F(WindowGamepad, UpAndDownGoRoundTheControlsAsTabAndShiftTab) {
         int focus;
     };
     const Step steps[] = {
-        {kDown, 1001}, {kDown, 1002}, {kDown, 1003}, {kUp, 1002}, {kUp, 1001}, {kUp, 1000},
+        {kPadDown, 1001}, {kPadDown, 1002}, {kPadDown, 1003}, {kPadUp, 1002}, {kPadUp, 1001}, {kPadUp, 1000},
     };
     for (const Step& step : steps) {
         Tap(step.press);
@@ -236,11 +225,11 @@ TEST_F(WindowGamepad, UpAndDownGoRoundTheControlsAsTabAndShiftTab) {
     // The same as the keyboard's Tab: the next tab stop after the last one of the page.
     SetFocus(window_.Child(1003));
     const HWND after = GetNextDlgTabItem(window_.hwnd(), window_.Child(1003), FALSE);
-    Tap(kDown);
+    Tap(kPadDown);
     EXPECT_EQ(GetFocus(), after);
     // A number's box gets all of its text selected, as Tab leaves it.
     SetFocus(window_.Child(1001));
-    Tap(kDown);
+    Tap(kPadDown);
     DWORD start = 1, end = 0;
     SendMessageW(window_.Child(1002), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
@@ -260,14 +249,20 @@ TEST_F(WindowGamepad, LeftAndRightChangeTheFocusedControlsValue) {
         int setting;
     };
     const Case cases[] = {
-        {"choice: next", 1001, {kRight}, L"", 2, L"l", 1},
-        {"choice: next at the end stays", 1001, {kRight, kRight}, L"", 2, L"l", 1},
-        {"choice: previous", 1001, {kLeft}, L"", 0, L"s", 1},
-        {"number: up", 1002, {kRight}, L"3", -2, L"", 2},
-        {"number: up to its maximum only", 1002, {kRight, kRight, kRight, kRight}, L"4", -2, L"", 2},
-        {"number: down to its minimum only", 1002, {kLeft, kLeft, kLeft}, L"1", -2, L"", 2},
-        {"text: the caret moves, the text stays", 1003, {kLeft, kRight}, L"abc", -2, L"abc", 3},
-        {"check box: nothing", 1000, {kLeft, kRight}, L"", -2, L"true", 0},
+        {"choice: next", 1001, {kPadRight}, L"", 2, L"l", 1},
+        {"choice: next at the end stays", 1001, {kPadRight, kPadRight}, L"", 2, L"l", 1},
+        {"choice: previous", 1001, {kPadLeft}, L"", 0, L"s", 1},
+        {"number: up", 1002, {kPadRight}, L"3", -2, L"", 2},
+        {"number: up to its maximum only",
+         1002,
+         {kPadRight, kPadRight, kPadRight, kPadRight},
+         L"4",
+         -2,
+         L"",
+         2},
+        {"number: down to its minimum only", 1002, {kPadLeft, kPadLeft, kPadLeft}, L"1", -2, L"", 2},
+        {"text: the caret moves, the text stays", 1003, {kPadLeft, kPadRight}, L"abc", -2, L"abc", 3},
+        {"check box: nothing", 1000, {kPadLeft, kPadRight}, L"", -2, L"true", 0},
     };
     for (const Case& c : cases) {
         window_.Command(102);  // Reset to defaults
@@ -292,16 +287,16 @@ TEST_F(WindowGamepad, LeftAndRightChangeTheFocusedControlsValue) {
     HWND text = window_.Child(1003);
     SetFocus(text);
     SendMessageW(text, EM_SETSEL, 3, 3);
-    Tap(kLeft);
+    Tap(kPadLeft);
     DWORD start = 0, end = 0;
     SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 2u);
     EXPECT_EQ(end, 2u);
     // The launch preview follows a number changed with the pad.
     SetFocus(window_.Child(1002));
-    Tap(kRight);
-    Tap(kRB);
-    Tap(kRB);  // the Launcher page, where the preview is written
+    Tap(kPadRight);
+    Tap(kPadRightShoulder);
+    Tap(kPadRightShoulder);  // the Launcher page, where the preview is written
     ASSERT_EQ(w().current_page, w().launcher_page);
     EXPECT_NE(TextOf(window_.Child(109)).find(L"SCALE=3"), std::wstring::npos) << TextOf(window_.Child(109));
 }
@@ -311,11 +306,11 @@ TEST_F(WindowGamepad, LeftAndRightMoveThroughTheSetupLogsLines) {
     HWND log = window_.Child(115);
     SetWindowTextW(log, L"one\r\ntwo\r\nthree\r\n");
     SetFocus(log);
-    Tap(kRight);
-    Tap(kRight);
+    Tap(kPadRight);
+    Tap(kPadRight);
     EXPECT_EQ(GetFocus(), log);
     EXPECT_EQ(LogViewPlaceOf(log).caret, 2u) << "two lines on from the first";
-    Tap(kLeft);
+    Tap(kPadLeft);
     EXPECT_EQ(LogViewPlaceOf(log).caret, 1u);
     EXPECT_EQ(TextOf(log), L"one\r\ntwo\r\nthree\r\n") << "the log is only read";
 }
@@ -329,9 +324,10 @@ TEST_F(WindowGamepad, ShouldersTurnThePagesAndTheListFollows) {
         int page;
         int focus;  // the list's id once a page has turned
     };
-    const Step steps[] = {{kLB, 0, 1001},          {kRB, 1, kIdNavigation}, {kRB, 2, kIdNavigation},
-                          {kRB, 2, kIdNavigation}, {kLB, 1, kIdNavigation}, {kLB, 0, kIdNavigation},
-                          {kLB, 0, kIdNavigation}};
+    const Step steps[] = {{kPadLeftShoulder, 0, 1001},           {kPadRightShoulder, 1, kIdNavigation},
+                          {kPadRightShoulder, 2, kIdNavigation}, {kPadRightShoulder, 2, kIdNavigation},
+                          {kPadLeftShoulder, 1, kIdNavigation},  {kPadLeftShoulder, 0, kIdNavigation},
+                          {kPadLeftShoulder, 0, kIdNavigation}};
     for (const Step& step : steps) {
         Tap(step.press);
         EXPECT_EQ(w().current_page, step.page) << "after " << step.press;
@@ -340,11 +336,11 @@ TEST_F(WindowGamepad, ShouldersTurnThePagesAndTheListFollows) {
         EXPECT_TRUE(IsWindowVisible(window_.Child(step.page == 0 ? 1000 : step.page == 1 ? 5004 : 105)));
     }
     // In the list, left and right are its arrow keys: the page before or after; A goes into it.
-    Tap(kRight);
+    Tap(kPadRight);
     EXPECT_EQ(w().current_page, 1);
-    Tap(kLeft);
+    Tap(kPadLeft);
     EXPECT_EQ(w().current_page, 0);
-    Tap(kA);
+    Tap(kPadA);
     EXPECT_EQ(FocusId(), 1000);
 }
 
@@ -353,25 +349,25 @@ TEST_F(WindowGamepad, APressesTogglesAndBGoesBackToTheList) {
     HWND check = window_.Child(1000);
     SetFocus(check);
     ASSERT_TRUE(IsChecked(check));
-    Tap(kA);
+    Tap(kPadA);
     EXPECT_FALSE(IsChecked(check));
     ReadBack();
     EXPECT_EQ(window_.manifest().settings[0].value, L"false");
-    Tap(kA);
+    Tap(kPadA);
     EXPECT_TRUE(IsChecked(check));
     // A on a bar button presses it: Reset to defaults.
     SetFocus(window_.Child(1002));
-    Tap(kRight);
+    Tap(kPadRight);
     EXPECT_EQ(TextOf(window_.Child(1002)), L"3");
     SetFocus(window_.Child(102));
-    Tap(kA);
+    Tap(kPadA);
     EXPECT_EQ(TextOf(window_.Child(1002)), L"2");
     EXPECT_EQ(window_.Status(), L"Defaults restored (not saved yet)");
     // B: back to the page list, never Quit (which Esc is in this window).
     SetFocus(check);
-    Tap(kB);
+    Tap(kPadB);
     EXPECT_EQ(GetFocus(), w().navigation);
-    Tap(kB);
+    Tap(kPadB);
     EXPECT_EQ(GetFocus(), w().navigation);
     EXPECT_TRUE(window_.alive());
 }
@@ -381,11 +377,11 @@ TEST_F(WindowGamepad, BackSavesAndStartPlays) {
         << "demo-game.exe is built with the project (target demo-game)";
     Open(kSettings);
     SetFocus(window_.Child(1000));
-    Tap(kA);  // Full screen off
-    Tap(kBack);
+    Tap(kPadA);  // Full screen off
+    Tap(kPadBack);
     EXPECT_EQ(window_.Status(), L"Saved to " + folder_.PathOf(L"launcher.user.ini"));
     EXPECT_EQ(StoredValue(folder_.PathOf(L"launcher.user.ini"), L"settings", L"fullscreen"), L"false");
-    Tap(kStart);
+    Tap(kPadStart);
     EXPECT_EQ(window_.Status().rfind(L"Running (pid ", 0), 0u) << Narrow(window_.Status());
     ASSERT_TRUE(window_.PumpUntil([&] { return window_.Status().rfind(L"Game exited", 0) == 0; }));
 }
@@ -394,7 +390,7 @@ TEST_F(WindowGamepad, StartDoesNothingWhilePlayIsDisabled) {
     Open(kSettings);
     EnableWindow(w().play, FALSE);
     MessageBoxAnswerer answer(L"Pad Nav", IDOK);  // the missing game's box, had Play been pressed
-    Tap(kStart);
+    Tap(kPadStart);
     EXPECT_EQ(answer.text(), L"<no message box>");
     EXPECT_EQ(window_.Status().find(L"Running"), std::wstring::npos);
 }
@@ -410,11 +406,11 @@ TEST_F(WindowGamepad, AChoicesListOpensMovesAndPicks) {
         std::wstring value;  // once closed
     };
     const Case cases[] = {
-        {"A opens it", {kA}, true, 1, L"m"},
-        {"B closes it", {kA, kB}, false, 1, L"m"},
-        {"down moves in it, A picks", {kA, kDown, kA}, false, 2, L"l"},
-        {"right moves too, up comes back", {kA, kRight, kUp, kUp, kA}, false, 0, L"s"},
-        {"while it is open the shoulders wait", {kA, kRB}, true, 1, L"m"},
+        {"A opens it", {kPadA}, true, 1, L"m"},
+        {"B closes it", {kPadA, kPadB}, false, 1, L"m"},
+        {"down moves in it, A picks", {kPadA, kPadDown, kPadA}, false, 2, L"l"},
+        {"right moves too, up comes back", {kPadA, kPadRight, kPadUp, kPadUp, kPadA}, false, 0, L"s"},
+        {"while it is open the shoulders wait", {kPadA, kPadRightShoulder}, true, 1, L"m"},
     };
     for (const Case& c : cases) {
         window_.Command(102);  // Reset to defaults: Medium
@@ -442,14 +438,17 @@ TEST_F(WindowGamepad, AMessageBoxIsAnsweredWithThePad) {
         int answer;
     };
     const Case cases[] = {
-        {"A: the focused default, Yes", MB_YESNO, {kA}, IDYES},
-        {"B: No", MB_YESNO, {kB}, IDNO},
-        {"down, then A: No", MB_YESNO, {kDown, kA}, IDNO},
-        {"right, left, A: Yes", MB_YESNO, {kRight, kLeft, kA}, IDYES},
-        {"B: Cancel where there is one", MB_YESNOCANCEL, {kB}, IDCANCEL},
-        {"A on a second default", MB_OKCANCEL | MB_DEFBUTTON2, {kA}, IDCANCEL},
-        {"B on an OK box", MB_OK, {kB}, IDOK},
-        {"Start and the shoulders do nothing there", MB_YESNO, {kStart, kRB, kBack, kB}, IDNO},
+        {"A: the focused default, Yes", MB_YESNO, {kPadA}, IDYES},
+        {"B: No", MB_YESNO, {kPadB}, IDNO},
+        {"down, then A: No", MB_YESNO, {kPadDown, kPadA}, IDNO},
+        {"right, left, A: Yes", MB_YESNO, {kPadRight, kPadLeft, kPadA}, IDYES},
+        {"B: Cancel where there is one", MB_YESNOCANCEL, {kPadB}, IDCANCEL},
+        {"A on a second default", MB_OKCANCEL | MB_DEFBUTTON2, {kPadA}, IDCANCEL},
+        {"B on an OK box", MB_OK, {kPadB}, IDOK},
+        {"Start and the shoulders do nothing there",
+         MB_YESNO,
+         {kPadStart, kPadRightShoulder, kPadBack, kPadB},
+         IDNO},
     };
     for (const Case& c : cases) {
         std::thread presser([&] {
@@ -471,7 +470,7 @@ TEST_F(WindowGamepad, AMessageBoxIsAnsweredWithThePad) {
 // The binding menu opens with A on a binding box and is driven as with the arrow keys; B closes it.
 TEST_F(WindowGamepad, TheBindingMenuOpensMovesPicksAndCloses) {
     Open(kSettings);
-    Tap(kRB);  // Controls
+    Tap(kPadRightShoulder);  // Controls
     HWND box = window_.Child(5004);
     SetFocus(box);
     struct Case {
@@ -481,9 +480,9 @@ TEST_F(WindowGamepad, TheBindingMenuOpensMovesPicksAndCloses) {
     };
     // Change key..., Add another key..., Clear, Restore default: Clear is the third item.
     const Case cases[] = {
-        {"B closes it", {kB}, L"Space"},
-        {"down to Clear, A picks it", {kDown, kDown, kDown, kA}, L"(none)"},
-        {"down to Restore default, A", {kDown, kDown, kDown, kDown, kA}, L"Space"},
+        {"B closes it", {kPadB}, L"Space"},
+        {"down to Clear, A picks it", {kPadDown, kPadDown, kPadDown, kPadA}, L"(none)"},
+        {"down to Restore default, A", {kPadDown, kPadDown, kPadDown, kPadDown, kPadA}, L"Space"},
     };
     for (const Case& c : cases) {
         std::atomic<bool> seen{false};
@@ -501,7 +500,7 @@ TEST_F(WindowGamepad, TheBindingMenuOpensMovesPicksAndCloses) {
             if (FindWindowW(L"#32768", nullptr) && IsWindowVisible(FindWindowW(L"#32768", nullptr)))
                 PostMessageW(window_.hwnd(), WM_CANCELMODE, 0, 0);
         });
-        Tap(kA);
+        Tap(kPadA);
         presser.join();
         EXPECT_TRUE(seen) << c.what << ": the menu opened";
         EXPECT_FALSE(w().menu_open) << c.what;
@@ -520,13 +519,13 @@ TEST_F(WindowGamepad, AHeldDirectionRepeatsOnTheClockAndStopsWhenLetGo) {
         int focus;
     };
     const Step steps[] = {
-        {0, kDown, 1001},
-        {200, kDown, 1001},
-        {kPadRepeatDelayMs - 1, kDown, 1001},
-        {kPadRepeatDelayMs, kDown, 1002},  // the first repeat
-        {kPadRepeatDelayMs + kPadRepeatIntervalMs - 1, kDown, 1002},
-        {kPadRepeatDelayMs + kPadRepeatIntervalMs, kDown, 1003},   // then at the rate
-        {kPadRepeatDelayMs + kPadRepeatIntervalMs + 10, 0, 1003},  // let go
+        {0, kPadDown, 1001},
+        {200, kPadDown, 1001},
+        {kPadRepeatDelayMs - 1, kPadDown, 1001},
+        {kPadRepeatDelayMs, kPadDown, 1002},  // the first repeat
+        {kPadRepeatDelayMs + kPadRepeatIntervalMs - 1, kPadDown, 1002},
+        {kPadRepeatDelayMs + kPadRepeatIntervalMs, kPadDown, 1003},  // then at the rate
+        {kPadRepeatDelayMs + kPadRepeatIntervalMs + 10, 0, 1003},    // let go
         {kPadRepeatDelayMs + 5 * kPadRepeatIntervalMs, 0, 1003},
     };
     const std::uint64_t t0 = clock_;
@@ -561,14 +560,15 @@ TEST_F(WindowGamepad, NothingHappensWhenThePadIsNotTheLaunchersToUse) {
         SetFocus(window_.Child(1000));
         const int reads = pad_.reads();
         c.set();
-        for (std::uint16_t press : {kDown, kA, kRB, kStart, kBack, kRight, kB})
+        for (std::uint16_t press :
+             {kPadDown, kPadA, kPadRightShoulder, kPadStart, kPadBack, kPadRight, kPadB})
             Tap(press);
         // Held through the change back: nothing acts until pressed again.
-        pad_.Queue(kA);
+        pad_.Queue(kPadA);
         Tick();
         EXPECT_EQ(pad_.reads(), reads) << c.what << ": no controller is read";
         c.undo();
-        pad_.Queue(kA);
+        pad_.Queue(kPadA);
         Tick();
         EXPECT_EQ(FocusId(), 1000) << c.what;
         EXPECT_TRUE(IsChecked(window_.Child(1000))) << c.what;
@@ -581,13 +581,13 @@ TEST_F(WindowGamepad, NothingHappensWhenThePadIsNotTheLaunchersToUse) {
         pad_.Clear();
     }
     // Back to normal: the same press acts.
-    Tap(kDown);
+    Tap(kPadDown);
     EXPECT_EQ(FocusId(), 1001);
 }
 
 TEST_F(WindowGamepad, NothingHappensWhileTheKeyCaptureDialogWaits) {
     Open(kSettings);
-    Tap(kRB);  // Controls
+    Tap(kPadRightShoulder);  // Controls
     HWND box = window_.Child(5004);
     SetFocus(box);
     const int reads = pad_.reads();
@@ -596,7 +596,7 @@ TEST_F(WindowGamepad, NothingHappensWhileTheKeyCaptureDialogWaits) {
         if (!WaitForWindow(L"CorvaneKeyCapture"))
             return;
         seen = true;
-        for (std::uint16_t press : {kA, kB, kDown, kLB, kStart}) {
+        for (std::uint16_t press : {kPadA, kPadB, kPadDown, kPadLeftShoulder, kPadStart}) {
             pad_.Tap(press);
             // Several of the window's ticks pass with each press.
             const int ticks = ticks_;
@@ -620,7 +620,7 @@ TEST_F(WindowGamepad, WithNoControllerNothingButTheProbesIsRead) {
     Open(kSettings);
     SetFocus(window_.Child(1000));
     for (int i = 0; i < 62; ++i)
-        Tap(kDown);
+        Tap(kPadDown);
     EXPECT_EQ(FocusId(), 1000);
     EXPECT_FALSE(IsWindowVisible(window_.Child(kIdPadHint)));
 }
@@ -651,12 +651,12 @@ TEST_F(WindowGamepad, PadUseShowsFocusRectanglesAndTheHintLineUntilTheMouseOrKey
     for (const Case& c : cases) {
         SetFocus(window_.Child(1000));
         UiStateAsks asks(window_.hwnd());
-        Tap(kDown);
+        Tap(kPadDown);
         EXPECT_EQ(asks.show_focus(), 1) << c.what << ": focus rectangles, as after a key press";
         EXPECT_TRUE(IsWindowVisible(hint)) << c.what;
         window_.Pump();
         EXPECT_TRUE(IsWindowVisible(hint)) << c.what << ": the window's own messages leave it";
-        Tap(kDown);
+        Tap(kPadDown);
         EXPECT_EQ(asks.show_focus(), 2) << c.what;
         c.use();
         window_.Pump();
@@ -687,33 +687,33 @@ TEST_F(WindowGamepad, SavesAreChosenAndRenamedWithThePad) {
     const auto edit = [list] { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)); };
     SetFocus(w().navigation);
     for (int i = 0; i < 10 && GetFocus() != list; ++i)
-        Tap(kDown);
+        Tap(kPadDown);
     ASSERT_EQ(GetFocus(), list);
     struct Step {
         std::uint16_t press;
         int selected;
     };
-    for (const Step& step : {Step{kRight, 0}, Step{kRight, 1}, Step{kLeft, 0}}) {
+    for (const Step& step : {Step{kPadRight, 0}, Step{kPadRight, 1}, Step{kPadLeft, 0}}) {
         Tap(step.press);
         EXPECT_EQ(selected(), step.selected) << step.press;
     }
     const std::wstring first = name(0);
     for (int i = 0; i < 10 && FocusId() != kIdRename; ++i)
-        Tap(kDown);
+        Tap(kPadDown);
     ASSERT_EQ(FocusId(), kIdRename);
-    Tap(kA);
+    Tap(kPadA);
     ASSERT_NE(edit(), nullptr) << "A on Rename opens the name";
     SetWindowTextW(edit(), L"Dropped");
-    Tap(kB);
+    Tap(kPadB);
     EXPECT_EQ(edit(), nullptr);
     EXPECT_EQ(name(0), first) << "B drops what was typed";
     EXPECT_TRUE(window_.alive());
 
     SetFocus(window_.Child(kIdRename));
-    Tap(kA);
+    Tap(kPadA);
     ASSERT_NE(edit(), nullptr);
     SetWindowTextW(edit(), L"Kept");
-    Tap(kA);
+    Tap(kPadA);
     EXPECT_EQ(edit(), nullptr);
     EXPECT_EQ(name(0), L"Kept") << "A keeps it";
     EXPECT_EQ(window_.Status(), L"Renamed \"" + first + L"\" to \"Kept\"");
@@ -726,14 +726,14 @@ TEST_F(WindowGamepad, OnTheDrawnPadsPageButtonsLightAndNavigate) {
          "[setting.fire]\ngroup=Controls\nlabel=Fire\ntype=key\ndefault=Q\npad=a\nenv=FIRE\n"          // 5005
          "[setting.duck]\ngroup=Controls\nlabel=Duck\ntype=key\ndefault=Control\npad=b\nenv=DUCK\n");  // 5006
     ASSERT_NE(w().pad, nullptr);
-    Tap(kRB);  // Controls
+    Tap(kPadRightShoulder);  // Controls
     ASSERT_TRUE(IsWindowVisible(w().pad));
     SetFocus(window_.Child(5004));
-    pad_.Queue(kDown);
+    pad_.Queue(kPadDown);
     Tick();
     EXPECT_EQ(PadPressedMask(w().pad), PadBit(L"dpad_down"));
     EXPECT_EQ(FocusId(), 5005) << "the first box on the drawn pad";
-    pad_.Queue(kB);
+    pad_.Queue(kPadB);
     Tick();
     EXPECT_EQ(PadPressedMask(w().pad), PadBit(L"b"));
     EXPECT_EQ(GetFocus(), w().navigation);
@@ -789,29 +789,29 @@ TEST(WindowGamepadDemo, SetsUpAndPlaysWithAPadAlone) {
     press(0);
     // To the Setup page with the shoulders, whichever page it opened on.
     for (int i = 0; i < w.page_count && w.current_page != 0; ++i)
-        press(kLB);
-    press(kRB);
+        press(kPadLeftShoulder);
+    press(kPadRightShoulder);
     ASSERT_EQ(w.current_page, 1);
-    press(kLB);
+    press(kPadLeftShoulder);
     ASSERT_EQ(w.current_page, 0);
     // Down through the page to Run setup.
     for (int i = 0; i < 20 && GetFocus() != window.Child(113); ++i)
-        press(kDown);
+        press(kPadDown);
     ASSERT_EQ(GetFocus(), window.Child(113));
     std::atomic<bool> asked{false};
     std::thread answerer([&] {
         if (!WaitForWindow(L"#32770", L"Lanternfall"))
             return;
         asked = true;
-        pad.Tap(kA);
+        pad.Tap(kPadA);
     });
-    press(kA);  // Run setup
+    press(kPadA);  // Run setup
     ASSERT_TRUE(window.PumpUntil([&] { return window.Status() == L"Setup finished. Press Play."; }, 120000))
         << Narrow(window.Status());
     answerer.join();
     EXPECT_TRUE(asked);
     EXPECT_FALSE(IsFile(folder.PathOf(L"logs\\lanternfall.log")));
-    press(kStart);
+    press(kPadStart);
     // The stand-in game may be done before the pad's press returns.
     ASSERT_TRUE(window.PumpUntil([&] { return window.Status().rfind(L"Game exited", 0) == 0; }))
         << Narrow(window.Status());
