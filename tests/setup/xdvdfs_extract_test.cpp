@@ -424,6 +424,23 @@ TEST_F(ExtractTest, AFileAlreadyThereIsWrittenOverFromItsStart) {
     ExpectFiles(layout);
 }
 
+// A file already there that another program holds open (no sharing) is neither emptied nor
+// reported as written.
+TEST_F(ExtractTest, AFileAlreadyThereThatIsInUseIsLeftAsItIs) {
+    std::filesystem::create_directories(game);
+    const std::wstring held_path = WriteBytes(game + L"\\default.xbe", "the older copy");
+    ASSERT_TRUE(Write(LayoutXdvdfs({File("default.xbe", "new")})));
+    OwnedHandle held(CreateFileW(held_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.Valid());
+    std::wstring message;
+    EXPECT_FALSE(Extract(message));
+    EXPECT_EQ(message, L"Could not write " + held_path);
+    held.Reset();
+    const std::vector<std::uint8_t> bytes = Bytes(held_path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the older copy");
+    EXPECT_TRUE(IsFile(game + L"\\" + kUnfinishedExtractionFile));
+}
+
 // Cancels the run when the first status line comes, that is after the first chunk.
 class CancellingReport : public RecordingReport {
 public:
